@@ -1,0 +1,30 @@
+#pragma once
+// What the VCL application object gave the programs: a terminate request that takes effect when
+// control returns to the event loop, and the default error handler.
+#include <QString>
+#include <exception>
+#include <functional>
+
+namespace platform {
+
+class Application {
+public:
+    // Asks the program to end. The routine that asked runs on; the event loop quits the next time
+    // it gets control. Asked before the loop runs, runEventLoop() returns at once.
+    static void requestTerminate();
+    static bool terminateRequested();
+    static void resetTerminateRequest(); // for tests
+
+    // Runs the Qt event loop (QCoreApplication::exec) honouring the terminate request.
+    static int runEventLoop();
+
+    // The default error handler: shows the error's message in an error box (through the dialog
+    // service) and lets the program go on.
+    static void showError(const std::exception &error);
+    static void showError(const QString &message);
+
+    // Runs an event handler; any exception it throws goes to showError, never into Qt's loop.
+    static void guarded(const std::function<void()> &handler);
+};
+
+} // namespace platform

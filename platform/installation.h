@@ -1,0 +1,44 @@
+#pragma once
+// The installation settings: one file for the four programs, at the installation root (the folder
+// that holds the program folders). It holds what must not live in any program or config.ini:
+// the vidora password, the embedded server's folder and the SQL Server browse address.
+//
+//   <root>/installation.ini        mode 0640 or tighter
+//   [Vidora]   Password=...
+//   [Embedded] Folder=server       (relative to the root, or absolute)
+//   [Browser]  Address=127.0.0.1   (where SQL Server discovery asks; empty: 127.0.0.1 only)
+#include <QString>
+
+namespace platform {
+
+class InstallationError;
+
+class Installation {
+public:
+    static QString fileName(); // "installation.ini"
+
+    // Reads <root>/installation.ini. Throws InstallationError (a platform::Error) with a message that
+    // names the file and what to do when it is missing, unreadable or readable or writable by
+    // users other than its owner and group.
+    static Installation load(const QString &root);
+
+    // The installation of this process: the parent of the program's folder, unless a test or a
+    // program set another. Loaded on first use; throws as load() does.
+    static const Installation &current();
+    static void setCurrentRoot(const QString &root);
+    static QString currentRoot();
+
+    QString root() const { return m_root; }
+    QString vidoraPassword() const { return m_password; }
+    QString embeddedServerFolder() const { return m_embeddedFolder; } // absolute; empty when none
+    QString browseAddress() const { return m_browseAddress; }         // empty when none configured
+
+    // Writes a new file with mode 0640 (used by the demo installation and tests).
+    static void write(const QString &root, const QString &password, const QString &embeddedFolder,
+                      const QString &browseAddress);
+
+private:
+    QString m_root, m_password, m_embeddedFolder, m_browseAddress;
+};
+
+} // namespace platform

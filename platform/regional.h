@@ -1,0 +1,34 @@
+#pragma once
+// The workstation's regional settings and the number formats the programs use.
+#include <QChar>
+#include <QDate>
+#include <QString>
+
+namespace platform {
+
+struct RegionalSettings {
+    QString shortDatePattern = QStringLiteral("dd/MM/yyyy"); // Delphi letters: d, m, y (any case)
+    QChar dateSeparator = QLatin1Char('/');
+    QChar decimalSeparator = QLatin1Char(',');
+    QChar thousandSeparator = QLatin1Char('.');
+
+    // Taken from the system locale (LC_NUMERIC / LC_TIME through QLocale::system()).
+    static RegionalSettings fromSystem();
+    // The settings in force for this process: the system's, unless a test replaced them.
+    static const RegionalSettings &current();
+    static void setCurrent(const RegionalSettings &settings);
+    static void resetToSystem();
+};
+
+// Delphi FormatFloat: '0' a digit always shown, '#' a digit when significant, ',' anywhere in the
+// integer part turns on grouping with the thousand separator, '.' the decimal separator,
+// any other character copied (so "P0000C00" reads as "P", 4 digits, "C", 2 digits as one number).
+// Rounding is half away from zero on the decimal value, not the binary one (2.675 -> "2.68").
+QString formatFloat(const QString &pattern, double value, const RegionalSettings &settings = RegionalSettings::current());
+
+// Date in the short date pattern of the settings (what Delphi's DateToStr gives).
+QString dateToText(const QDate &date, const RegionalSettings &settings = RegionalSettings::current());
+// The reverse; an invalid QDate when the text does not read as a date in that pattern.
+QDate textToDate(const QString &text, const RegionalSettings &settings = RegionalSettings::current());
+
+} // namespace platform

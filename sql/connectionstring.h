@@ -1,0 +1,35 @@
+#pragma once
+// ADO-style connection strings ("Provider=SQLOLEDB.1;Password=...;Persist Security Info=True;...").
+#include <QMap>
+#include <QString>
+
+namespace sql {
+
+struct ConnectionSettings {
+    QString provider;
+    QString dataSource;       // "(embedded)", "(local)", "HOST", "HOST\INSTANCE", "HOST,1433"
+    QString initialCatalog;
+    QString userId;
+    QString password;
+    bool integratedSecurity = false; // "Integrated Security=SSPI"
+    QString workstationId;
+    QString dsn;              // "DSN=VIDORA": an ODBC data source (the BDE's ODBC alias)
+    int connectTimeoutSeconds = 15;
+    QMap<QString, QString> attributes; // every attribute as given, keys in lower case
+
+    bool isEmbedded() const; // dataSource is "(embedded)"
+};
+
+// Parses "key=value;key=value" as OLE DB does: keys without case, blanks around keys and values
+// dropped, values may be quoted with ' or ". Unknown keys are kept in attributes.
+ConnectionSettings parseConnectionString(const QString &text);
+
+// The FreeTDS ODBC connection string for a SQL Server connection (Driver, Server, Port or
+// Instance, Database, UID, PWD or Trusted_Connection, TDS_Version, ClientCharset, WSID).
+// Values are braced where they need it, so a password cannot add attributes.
+QString toFreeTdsConnectionString(const ConnectionSettings &settings);
+
+// The connection string with the password replaced by "****", for messages and logs.
+QString redacted(const QString &connectionString);
+
+} // namespace sql
