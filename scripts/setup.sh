@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev sqlite3
   pxlib-dev
   xvfb xauth x11-apps imagemagick fonts-liberation fonts-dejavu-core
-  xdg-utils
+  xdg-utils poppler-utils
 )
 
 missing=()
