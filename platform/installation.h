@@ -7,11 +7,17 @@
 //   [Vidora]   Password=...
 //   [Embedded] Folder=server       (relative to the root, or absolute)
 //   [Browser]  Address=127.0.0.1   (where SQL Server discovery asks; empty: 127.0.0.1 only)
+#include "platform/errors.h"
+
 #include <QString>
 
 namespace platform {
 
-class InstallationError;
+// The installation settings file is missing, unreadable or open to other users.
+class InstallationError : public Error {
+public:
+    using Error::Error;
+};
 
 class Installation {
 public:

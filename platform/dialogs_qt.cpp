@@ -1,0 +1,117 @@
+#include "platform/dialogs_qt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+
+struct ButtonInfo {
+    MessageButton button;
+    QMessageBox::StandardButton standard;
+    const char *caption; // what a Portuguese Windows writes on the button
+};
+
+constexpr ButtonInfo kButtons[] = {
+    {MessageButton::Yes, QMessageBox::Yes, "&Sim"},
+    {MessageButton::No, QMessageBox::No, "&Não"},
+    {MessageButton::Ok, QMessageBox::Ok, "OK"},
+    {MessageButton::Cancel, QMessageBox::Cancel, "Cancelar"},
+    {MessageButton::Abort, QMessageBox::Abort, "&Anular"},
+    {MessageButton::Retry, QMessageBox::Retry, "&Repetir"},
+    {MessageButton::Ignore, QMessageBox::Ignore, "&Ignorar"},
+    {MessageButton::All, QMessageBox::YesAll, "&Todos"},
+    {MessageButton::NoToAll, QMessageBox::NoToAll, "N&ão para todos"},
+    {MessageButton::YesToAll, QMessageBox::YesToAll, "Sim para &todos"},
+    {MessageButton::Help, QMessageBox::Help, "A&juda"},
+};
+
+QMessageBox::Icon iconOf(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The standard message dialog's caption is the kind's own title.
+QString dialogTitle(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information: return QStringLiteral("Informação");
+    case MessageIcon::Question: return QStringLiteral("Confirmação");
+    case MessageIcon::Warning: return QStringLiteral("Aviso");
+    case MessageIcon::Error: return QStringLiteral("Erro");
+    case MessageIcon::None: break;
+    }
+    return QString();
+}
+
+// What closing the box without a choice answers: Cancel when there is one, else No when the box
+// has it, else the only button (as a Windows box, which cannot be closed otherwise, does).
+MessageButton escapeAnswer(MessageButtons buttons, MessageButton defaultButton)
+{
+    if (buttons & unsigned(MessageButton::Cancel))
+        return MessageButton::Cancel;
+    if (buttons & unsigned(MessageButton::No))
+        return MessageButton::No;
+    if (buttons & unsigned(MessageButton::Ok))
+        return MessageButton::Ok;
+    return defaultButton;
+}
+
+} // namespace
+
+MessageButton QtDialogService::showMessage(const MessageRequest &request)
+{
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    QMessageBox box(QApplication::activeWindow());
+    box.setIcon(iconOf(request.icon));
+    box.setWindowTitle(request.style == MessageStyle::MessageDialog ? dialogTitle(request.icon) : request.caption);
+    if (request.style == MessageStyle::MessageDialog && box.windowTitle().isEmpty())
+        box.setWindowTitle(request.caption);
+    box.setText(request.text);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+
+    MessageButtons buttons = request.buttons;
+    if (buttons == 0)
+        buttons = unsigned(MessageButton::Ok);
+    QList<QPair<QAbstractButton *, MessageButton>> made;
+    for (const ButtonInfo &info : kButtons) {
+        if (!(buttons & unsigned(info.button)))
+            continue;
+        QAbstractButton *button = box.addButton(info.standard);
+        button->setText(QString::fromUtf8(info.caption));
+        made.append({button, info.button});
+        if (info.button == request.defaultButton)
+            box.setDefaultButton(qobject_cast<QPushButton *>(button));
+    }
+    const MessageButton onEscape = escapeAnswer(buttons, request.defaultButton);
+    for (const auto &entry : made) {
+        if (entry.second == onEscape)
+            box.setEscapeButton(entry.first);
+    }
+
+    box.exec();
+
+    MessageButton answer = onEscape;
+    for (const auto &entry : made) {
+        if (box.clickedButton() == entry.first)
+            answer = entry.second;
+    }
+    if (focused)
+        focused->setFocus();
+    return answer;
+}
+
+} // namespace platform

@@ -1,0 +1,114 @@
+#include "platform/installation.h"
+#include "platform/errors.h"
+#include "platform/inifile.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <optional>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+std::optional<QString> &rootOverride()
+{
+    static std::optional<QString> root;
+    return root;
+}
+
+std::optional<Installation> &loaded()
+{
+    static std::optional<Installation> installation;
+    return installation;
+}
+
+} // namespace
+
+QString Installation::fileName()
+{
+    return QStringLiteral("installation.ini");
+}
+
+Installation Installation::load(const QString &root)
+{
+    const QString path = QDir(root).filePath(fileName());
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw InstallationError(QStringLiteral("The installation settings file %1 is missing. "
+                                               "Create it (mode 0640) with the sections [Vidora], [Embedded] and [Browser].")
+                                    .arg(path));
+    // The file holds the vidora password: nobody outside its owner and group may see or change it.
+    if (info.st_mode & 0007)
+        throw InstallationError(QStringLiteral("The installation settings file %1 can be read or written by other users. "
+                                               "Run: chmod o-rwx '%1'")
+                                    .arg(path));
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly))
+        throw InstallationError(QStringLiteral("The installation settings file %1 cannot be read: %2").arg(path, probe.errorString()));
+    probe.close();
+
+    const IniFile ini(path);
+    Installation installation;
+    installation.m_root = QDir(root).absolutePath();
+    installation.m_password = ini.readString(QStringLiteral("Vidora"), QStringLiteral("Password"));
+    const QString folder = ini.readString(QStringLiteral("Embedded"), QStringLiteral("Folder"));
+    if (!folder.isEmpty())
+        installation.m_embeddedFolder = QDir::cleanPath(QDir(installation.m_root).absoluteFilePath(folder));
+    installation.m_browseAddress = ini.readString(QStringLiteral("Browser"), QStringLiteral("Address"));
+    return installation;
+}
+
+const Installation &Installation::current()
+{
+    auto &installation = loaded();
+    if (!installation)
+        installation = load(currentRoot());
+    return *installation;
+}
+
+void Installation::setCurrentRoot(const QString &root)
+{
+    rootOverride() = root;
+    loaded().reset();
+}
+
+QString Installation::currentRoot()
+{
+    if (rootOverride())
+        return *rootOverride();
+    return QFileInfo(programFolder()).absolutePath();
+}
+
+void Installation::write(const QString &root, const QString &password, const QString &embeddedFolder,
+                         const QString &browseAddress)
+{
+    const QString path = QDir(root).filePath(fileName());
+    const QStringList lines = {
+        QStringLiteral("[Vidora]"),
+        QStringLiteral("Password=") + password,
+        QStringLiteral("[Embedded]"),
+        QStringLiteral("Folder=") + embeddedFolder,
+        QStringLiteral("[Browser]"),
+        QStringLiteral("Address=") + browseAddress,
+    };
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes.append(toCp1252(line)).append("\r\n");
+
+    QSaveFile file(path);
+    // The mode is set on the temporary file before the password goes in.
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup))
+        throw FileError(QStringLiteral("Cannot write the file %1: %2").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw FileError(QStringLiteral("Cannot write the file %1: %2").arg(path, file.errorString()));
+    if (path == QDir(currentRoot()).filePath(fileName()))
+        loaded().reset();
+}
+
+} // namespace platform
