@@ -1,0 +1,7 @@
+#include "session.h"
+
+namespace sql {
+
+Session::~Session() = default;
+
+} // namespace sql

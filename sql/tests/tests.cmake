@@ -1,0 +1,9 @@
+pluvet_add_test(NAME test_sql_recordset
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_recordset.cpp
+  LIBS sql_core)
+pluvet_add_test(NAME test_sql_connectionstring
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_connectionstring.cpp
+  LIBS sql_core)
+pluvet_add_test(NAME test_sql_recordsetmodel
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_recordsetmodel.cpp
+  LIBS sql)
