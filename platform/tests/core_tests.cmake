@@ -1,0 +1,7 @@
+pluvet_add_test(NAME platform_textfile_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_textfile.cpp LIBS platform)
+pluvet_add_test(NAME platform_inifile_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_inifile.cpp LIBS platform)
+pluvet_add_test(NAME platform_regional_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_regional.cpp LIBS platform)
+pluvet_add_test(NAME platform_installation_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_installation.cpp LIBS platform)
+pluvet_add_test(NAME platform_application_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_application.cpp LIBS platform)
+pluvet_add_test(NAME platform_identity_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_identity.cpp LIBS platform)
+pluvet_add_test(NAME platform_dialogs_qt_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dialogs_qt.cpp LIBS platform_widgets)
