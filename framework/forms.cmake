@@ -1,0 +1,14 @@
+# Brevot's framework windows: the base forms, the weight and quotation forms, the server list
+# and workstation dialogs, and the start-up connection sequence.
+list(APPEND FRAMEWORK_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/baseform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/themewidgets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/datasource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/untpadraocomum.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/untpadraodlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/untpadraograva.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/untpadrao.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/untpadraolista.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ufrmexibepeso.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uorcamento.cpp
+)
