@@ -1,23 +1,333 @@
 #include "platform/paradox.h"
 #include "platform/errors.h"
+#include "platform/textfile.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSet>
+#include <QTime>
+
+#include <algorithm>
+#include <memory>
+
+extern "C" {
+#include <paradox.h>
+}
 
 namespace platform {
 
-ParadoxTable ParadoxTable::read(const QString &path) { throw Error(QStringLiteral("Cannot read the table %1").arg(path)); }
+namespace {
+
+// The fixed part of a table header; offsets as the Paradox engine lays them out.
+constexpr int kMinHeader = 0x58;
+constexpr int kFieldInfoOld = 0x58;  // tables older than format 4
+constexpr int kFieldInfoNew = 0x78;  // format 4 and later carry 32 more header bytes
+constexpr int kBlockHeader = 6;
+
+quint16 u16(const QByteArray &b, qsizetype at)
+{
+    return quint16(quint8(b.at(at))) | quint16(quint8(b.at(at + 1))) << 8;
+}
+
+qint16 s16(const QByteArray &b, qsizetype at)
+{
+    return qint16(u16(b, at));
+}
+
+quint32 u32(const QByteArray &b, qsizetype at)
+{
+    return quint32(u16(b, at)) | quint32(u16(b, at + 2)) << 16;
+}
+
+[[noreturn]] void damaged(const QString &path, const QString &reason)
+{
+    throw Error(QStringLiteral("The table %1 is damaged or is no Paradox table: %2").arg(path, reason));
+}
+
+// pxlib trusts what the file says about itself; a damaged header or block chain would send it
+// reading outside its buffers. So the layout is checked here first, and pxlib only reads a table
+// that holds together.
+void checkLayout(const QString &path, const QByteArray &file)
+{
+    if (file.size() < kMinHeader)
+        damaged(path, QStringLiteral("the file is shorter than a table header"));
+    const int recordSize = u16(file, 0x00);
+    const int headerSize = u16(file, 0x02);
+    const int fileType = quint8(file.at(0x04));
+    const int blockKb = quint8(file.at(0x05));
+    const quint32 numRecords = u32(file, 0x06);
+    const int fileBlocks = u16(file, 0x0C);
+    const int numFields = u16(file, 0x21);
+    const int versionId = quint8(file.at(0x39));
+
+    if (fileType != pxfFileTypIndexDB && fileType != pxfFileTypNonIndexDB)
+        damaged(path, QStringLiteral("the header names no data table"));
+    if (blockKb != 1 && blockKb != 2 && blockKb != 3 && blockKb != 4 && blockKb != 8 && blockKb != 16 && blockKb != 32)
+        damaged(path, QStringLiteral("the block size is invalid"));
+    if (versionId < 3 || versionId > 12)
+        damaged(path, QStringLiteral("the format version is unknown"));
+    if (numFields < 1 || numFields > 255 || recordSize < 1 || headerSize < kMinHeader || headerSize > file.size())
+        damaged(path, QStringLiteral("the header is invalid"));
+    const int fieldInfo = versionId >= 5 ? kFieldInfoNew : kFieldInfoOld;
+    if (fieldInfo + 2 * numFields > headerSize)
+        damaged(path, QStringLiteral("the field list does not fit in the header"));
+    int total = 0;
+    for (int i = 0; i < numFields; ++i) {
+        const int type = quint8(file.at(fieldInfo + 2 * i));
+        const int length = quint8(file.at(fieldInfo + 2 * i + 1));
+        if (type < pxfAlpha || type > pxfNumTypes || length == 0)
+            damaged(path, QStringLiteral("field %1 is invalid").arg(i + 1));
+        total += length;
+    }
+    if (total != recordSize)
+        damaged(path, QStringLiteral("the fields do not add up to the record size"));
+
+    const qint64 blockSize = qint64(blockKb) * 1024;
+    if (qint64(headerSize) + qint64(fileBlocks) * blockSize > file.size())
+        damaged(path, QStringLiteral("the file is truncated"));
+    const int capacity = int((blockSize - kBlockHeader) / recordSize);
+    if (capacity < 1)
+        damaged(path, QStringLiteral("a record is larger than a block"));
+
+    // Every block, in file order and along the chain, must hold a sensible record count,
+    // and the counts must add up to what the header says.
+    quint64 counted = 0;
+    for (int block = 1; block <= fileBlocks; ++block) {
+        const qint64 at = headerSize + (block - 1) * blockSize;
+        const int lastOffset = s16(file, at + 4);
+        if (lastOffset < -recordSize || lastOffset > (capacity - 1) * recordSize || (lastOffset + recordSize) % recordSize != 0)
+            damaged(path, QStringLiteral("block %1 is invalid").arg(block));
+    }
+    QSet<int> visited;
+    int block = fileBlocks == 0 ? 0 : u16(file, 0x0E);
+    while (block != 0) {
+        if (block > fileBlocks || visited.contains(block))
+            damaged(path, QStringLiteral("the block chain is broken"));
+        visited.insert(block);
+        const qint64 at = headerSize + (block - 1) * blockSize;
+        counted += quint64((s16(file, at + 4) + recordSize) / recordSize);
+        block = u16(file, at);
+    }
+    if (counted != numRecords)
+        damaged(path, QStringLiteral("the record count does not match the data"));
+}
+
+struct DocDeleter {
+    void operator()(pxdoc_t *doc) const
+    {
+        PX_close(doc);
+        PX_delete(doc);
+    }
+};
+using Doc = std::unique_ptr<pxdoc_t, DocDeleter>;
+
+void collectError(pxdoc_t *, int, const char *message, void *data)
+{
+    if (data && message)
+        *static_cast<QString *>(data) = QString::fromLocal8Bit(message).trimmed();
+}
+
+QString plainNumber(double value)
+{
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString fieldText(pxdoc_t *doc, const pxfield_t &field, char *data, bool recoded)
+{
+    switch (field.px_ftype) {
+    case pxfAlpha: {
+        char *value = nullptr;
+        if (PX_get_data_alpha(doc, data, field.px_flen, &value) <= 0 || !value)
+            return QString();
+        const QByteArray bytes(value);
+        doc->free(doc, value);
+        return recoded ? QString::fromUtf8(bytes) : fromCp1252(bytes);
+    }
+    case pxfDate: {
+        long days = 0;
+        if (PX_get_data_long(doc, data, field.px_flen, &days) <= 0)
+            return QString();
+        int year = 0, month = 0, day = 0;
+        PX_SdnToGregorian(days + 1721425L, &year, &month, &day);
+        return QDate(year, month, day).toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    case pxfShort: {
+        short value = 0;
+        return PX_get_data_short(doc, data, field.px_flen, &value) <= 0 ? QString() : QString::number(value);
+    }
+    case pxfLong:
+    case pxfAutoInc: {
+        long value = 0;
+        return PX_get_data_long(doc, data, field.px_flen, &value) <= 0 ? QString() : QString::number(value);
+    }
+    case pxfCurrency:
+    case pxfNumber: {
+        double value = 0;
+        return PX_get_data_double(doc, data, field.px_flen, &value) <= 0 ? QString() : plainNumber(value);
+    }
+    case pxfLogical: {
+        char value = 0;
+        if (PX_get_data_byte(doc, data, field.px_flen, &value) <= 0)
+            return QString();
+        return value ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    case pxfTime: {
+        long ms = 0;
+        if (PX_get_data_long(doc, data, field.px_flen, &ms) <= 0)
+            return QString();
+        return QTime::fromMSecsSinceStartOfDay(int(ms % 86400000L)).toString(QStringLiteral("HH:mm:ss"));
+    }
+    case pxfTimestamp: {
+        double value = 0;
+        if (PX_get_data_double(doc, data, field.px_flen, &value) <= 0)
+            return QString();
+        const qint64 ms = qint64(value);
+        const qint64 days = ms / 86400000LL;
+        int year = 0, month = 0, day = 0;
+        PX_SdnToGregorian(long(days) + 1721425L, &year, &month, &day);
+        const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms % 86400000LL));
+        return QDate(year, month, day).toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
+            + time.toString(QStringLiteral("HH:mm:ss"));
+    }
+    case pxfBCD: {
+        char *value = nullptr;
+        if (PX_get_data_bcd(doc, reinterpret_cast<unsigned char *>(data), field.px_fdc, &value) <= 0 || !value)
+            return QString();
+        const QString text = QString::fromLatin1(value);
+        doc->free(doc, value);
+        return text;
+    }
+    default:
+        // Memos, binaries and pictures live in the .MB file, which no caller reads.
+        return QString();
+    }
+}
+
+} // namespace
+
+ParadoxTable ParadoxTable::read(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile())
+        throw Error(QStringLiteral("The table %1 does not exist").arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot read the table %1: %2").arg(path, file.errorString()));
+    checkLayout(path, file.readAll());
+    file.close();
+
+    QString lastError;
+    Doc doc(PX_new3(collectError, nullptr, nullptr, nullptr, &lastError));
+    if (!doc)
+        throw Error(QStringLiteral("Cannot read the table %1").arg(path));
+    PX_set_parameter(doc.get(), "warning", "false");
+    if (PX_open_file(doc.get(), QFile::encodeName(path).constData()) < 0)
+        throw Error(QStringLiteral("Cannot read the table %1: %2").arg(path, lastError));
+    // Text is in the table's code page: Windows-1252 is decoded here (iconv would refuse its five
+    // undefined bytes), any other code page through pxlib's converter when it has one.
+    const int codePage = doc->px_head ? doc->px_head->px_doscodepage : 0;
+    const bool recoded = codePage != 0 && codePage != 1252
+        && PX_set_parameter(doc.get(), "targetencoding", "UTF-8") == 0;
+
+    ParadoxTable table;
+    const int numFields = PX_get_num_fields(doc.get());
+    pxfield_t *fields = PX_get_fields(doc.get());
+    for (int i = 0; i < numFields; ++i)
+        table.m_columns.append(fromCp1252(QByteArray(fields[i].px_fname)));
+
+    const int recordSize = PX_get_recordsize(doc.get());
+    const int numRecords = PX_get_num_records(doc.get());
+    QByteArray buffer(recordSize, '\0');
+    for (int r = 0; r < numRecords; ++r) {
+        if (!PX_get_record(doc.get(), r, buffer.data()))
+            throw Error(QStringLiteral("Cannot read record %1 of the table %2: %3").arg(r + 1).arg(path, lastError));
+        QStringList row;
+        int offset = 0;
+        for (int i = 0; i < numFields; ++i) {
+            row.append(fieldText(doc.get(), fields[i], buffer.data() + offset, recoded));
+            offset += fields[i].px_flen;
+        }
+        table.m_rows.append(row);
+    }
+    return table;
+}
+
 int ParadoxTable::columnIndex(const QString &name) const
 {
-    for (int i = 0; i < m_columns.size(); ++i)
+    for (int i = 0; i < m_columns.size(); ++i) {
         if (m_columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
+    }
     return -1;
 }
+
 QString ParadoxTable::value(int row, const QString &column) const
 {
     const int index = columnIndex(column);
-    return index < 0 ? QString() : m_rows.at(row).value(index);
+    if (index < 0 || row < 0 || row >= m_rows.size())
+        return QString();
+    return m_rows.at(row).value(index);
 }
-void ParadoxTable::sortBy(const QString &) {}
-void openLocalFolderDatabase(const QString &) {}
-void writeParadoxTable(const QString &path, const QList<QPair<QString, int>> &, const QList<QStringList> &) { throw Error(QStringLiteral("Cannot write the table %1").arg(path)); }
+
+void ParadoxTable::sortBy(const QString &column)
+{
+    const int index = columnIndex(column);
+    if (index < 0)
+        throw Error(QStringLiteral("The table has no column %1").arg(column));
+    std::stable_sort(m_rows.begin(), m_rows.end(), [index](const QStringList &a, const QStringList &b) {
+        return a.value(index).compare(b.value(index), Qt::CaseInsensitive) < 0;
+    });
+}
+
+void openLocalFolderDatabase(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists())
+        throw Error(QStringLiteral("The folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
+    if (!info.isDir() || !info.isReadable() || !info.isExecutable())
+        throw Error(QStringLiteral("The folder %1 cannot be read").arg(QDir::toNativeSeparators(folder)));
+}
+
+void writeParadoxTable(const QString &path, const QList<QPair<QString, int>> &alphaColumns,
+                       const QList<QStringList> &rows)
+{
+    if (alphaColumns.isEmpty())
+        throw Error(QStringLiteral("A table needs at least one column: %1").arg(path));
+    QString lastError;
+    Doc doc(PX_new3(collectError, nullptr, nullptr, nullptr, &lastError));
+    if (!doc)
+        throw Error(QStringLiteral("Cannot write the table %1").arg(path));
+
+    // pxlib frees the field list with the document, so it is allocated with pxlib's allocator.
+    auto *fields = static_cast<pxfield_t *>(doc->malloc(doc.get(), sizeof(pxfield_t) * alphaColumns.size(), "fields"));
+    for (int i = 0; i < alphaColumns.size(); ++i) {
+        const QByteArray name = toCp1252(alphaColumns.at(i).first);
+        fields[i].px_fname = PX_strdup(doc.get(), name.constData());
+        fields[i].px_ftype = pxfAlpha;
+        fields[i].px_flen = std::clamp(alphaColumns.at(i).second, 1, 255);
+        fields[i].px_fdc = 0;
+    }
+    QFile::remove(path);
+    if (PX_create_file(doc.get(), fields, int(alphaColumns.size()), QFile::encodeName(path).constData(), pxfFileTypNonIndexDB) < 0)
+        throw Error(QStringLiteral("Cannot write the table %1: %2").arg(path, lastError));
+    PX_set_parameter(doc.get(), "tablename", QFile::encodeName(QFileInfo(path).completeBaseName()).constData());
+    PX_set_value(doc.get(), "codepage", 1252);
+
+    const int recordSize = PX_get_recordsize(doc.get());
+    for (const QStringList &row : rows) {
+        QByteArray record(recordSize, '\0');
+        int offset = 0;
+        for (int i = 0; i < alphaColumns.size(); ++i) {
+            const int length = fields[i].px_flen;
+            QByteArray value = toCp1252(row.value(i)).left(length);
+            PX_put_data_alpha(doc.get(), record.data() + offset, length, value.data());
+            offset += length;
+        }
+        if (PX_put_record(doc.get(), record.data()) < 0)
+            throw Error(QStringLiteral("Cannot write the table %1: %2").arg(path, lastError));
+    }
+}
 
 } // namespace platform

@@ -1,0 +1,2 @@
+pluvet_add_test(NAME platform_paradox_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_paradox.cpp LIBS platform)
+pluvet_add_test(NAME platform_odbcsources_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_odbcsources.cpp LIBS platform)
