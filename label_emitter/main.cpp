@@ -1,0 +1,33 @@
+// marlott: product search and label print jobs for the store's label printers.
+#include "label_emitter/ufrmmarlotts.h"
+#include "platform/application.h"
+#include "platform/dialogs_qt.h"
+#include "platform/textfile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Marlott"));
+    platform::QtDialogService dialogs;
+    platform::DialogService::setCurrent(&dialogs);
+
+    const QString folder = platform::programFolder();
+    // Print jobs are written into Temp beside the program; an installation copied without the empty
+    // folder would otherwise fail at every print.
+    if (!QFileInfo(platform::findInFolder(folder, QStringLiteral("Temp"))).isDir())
+        QDir(folder).mkdir(QStringLiteral("Temp"));
+
+    TfrmMarlotts frmMarlotts(folder);
+    QObject::connect(&frmMarlotts, &TfrmMarlotts::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    frmMarlotts.show();
+    if (QScreen *screen = frmMarlotts.screen())
+        frmMarlotts.move(screen->availableGeometry().center() - frmMarlotts.rect().center());
+    const int result = platform::Application::runEventLoop();
+    platform::DialogService::setCurrent(nullptr);
+    return result;
+}

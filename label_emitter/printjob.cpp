@@ -1,0 +1,83 @@
+#include "label_emitter/printjob.h"
+
+#include "label_emitter/labellayout.h"
+#include "platform/errors.h"
+#include "platform/printerport.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace marlott {
+
+QString modelName(int modelIndex)
+{
+    switch (modelIndex) {
+    case 0:
+        return QStringLiteral("padrao1");
+    case 1:
+        return QStringLiteral("padrao2");
+    case 2:
+        return QStringLiteral("padrao3");
+    default:
+        return QString();
+    }
+}
+
+QString layoutFileName(const QString &programFolder, int modelIndex)
+{
+    return platform::findBeside(programFolder, QStringLiteral("Etiqueta/") + modelName(modelIndex) + QStringLiteral(".txt"));
+}
+
+QString workFileName(const QString &programFolder)
+{
+    return platform::findBeside(programFolder, QStringLiteral("Temp/Etiqueta.txt"));
+}
+
+QString resolvedPrinterPath(const QString &programFolder, const QString &printerPath)
+{
+    if (printerPath.isEmpty() || printerPath.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive)
+        || QDir::isAbsolutePath(printerPath))
+        return printerPath;
+    return QDir(programFolder).filePath(printerPath);
+}
+
+namespace {
+
+[[noreturn]] void fileError(const QString &what, const QFile &file)
+{
+    throw platform::FileError(QStringLiteral("%1 \"%2\": %3").arg(what, QDir::toNativeSeparators(file.fileName()), file.errorString()));
+}
+
+} // namespace
+
+LabelJobResult runLabelJob(const LabelJob &job)
+{
+    const QString layoutName = layoutFileName(job.programFolder, job.modelIndex);
+    if (!QFileInfo(layoutName).isFile())
+        return LabelJobResult::LayoutMissing;
+
+    QFile work(workFileName(job.programFolder));
+    QFile::remove(work.fileName()); // a file that cannot be deleted fails at creation below
+    if (!work.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fileError(QStringLiteral("Cannot create file"), work);
+    work.setObjectName(QDir::toNativeSeparators(work.fileName()));
+
+    QFile layout(layoutName);
+    if (!layout.open(QIODevice::ReadOnly))
+        fileError(QStringLiteral("Cannot open file"), layout);
+    layout.setObjectName(QDir::toNativeSeparators(layout.fileName()));
+
+    writeLabelJob(layout, work, job.row, job.quantity);
+    if (!work.flush())
+        fileError(QStringLiteral("Cannot write file"), work);
+    work.close();
+
+    const QString target = resolvedPrinterPath(job.programFolder, job.printerPath);
+    if (!target.isEmpty())
+        platform::deliverPrintJob(work.fileName(), target); // the store never heard of a failed copy
+    return LabelJobResult::Written;
+}
+
+} // namespace marlott
