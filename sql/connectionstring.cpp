@@ -1,4 +1,5 @@
 #include "connectionstring.h"
+#include "sqlerror.h"
 #include "platform/odbcsources.h"
 #include <QList>
 
@@ -95,13 +96,18 @@ bool isPasswordKey(const QString &key)
     return key == QStringLiteral("password") || key == QStringLiteral("pwd");
 }
 
-// An ODBC attribute value in braces, '}' doubled, so no value can end the attribute early.
-QString braced(const QString &value)
+} // namespace
+
+QString bracedOdbcValue(const QString &key, const QString &value)
 {
-    QString inner = value;
-    inner.replace(QLatin1Char('}'), QStringLiteral("}}"));
-    return QLatin1Char('{') + inner + QLatin1Char('}');
+    // FreeTDS ends a braced value at the first "};" and takes "}}" literally, so braces are
+    // written as they are and a value holding "};" is refused rather than let it add attributes.
+    if (value.contains(QStringLiteral("};")))
+        throw SqlError(QStringLiteral("The connection value %1 cannot contain the characters \"};\"").arg(key));
+    return QLatin1Char('{') + value + QLatin1Char('}');
 }
+
+namespace {
 
 QString driverName()
 {
@@ -173,7 +179,7 @@ QString toFreeTdsConnectionString(const ConnectionSettings &settings)
 
     QStringList parts;
     auto add = [&parts](const QString &key, const QString &value) {
-        parts.append(key + QLatin1Char('=') + braced(value));
+        parts.append(key + QLatin1Char('=') + bracedOdbcValue(key, value));
     };
     add(QStringLiteral("Driver"), driverName());
     add(QStringLiteral("Server"), host);

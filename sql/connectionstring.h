@@ -26,8 +26,13 @@ ConnectionSettings parseConnectionString(const QString &text);
 
 // The FreeTDS ODBC connection string for a SQL Server connection (Driver, Server, Port or
 // Instance, Database, UID, PWD or Trusted_Connection, TDS_Version, ClientCharset, WSID).
-// Values are braced where they need it, so a password cannot add attributes.
+// Every value is braced, so a password cannot add attributes; throws SqlError for a value that
+// holds "};", which no braced ODBC value can carry.
 QString toFreeTdsConnectionString(const ConnectionSettings &settings);
+
+// "{value}" for an ODBC connection string; throws SqlError naming the key (never the value) when
+// the value holds "};".
+QString bracedOdbcValue(const QString &key, const QString &value);
 
 // The connection string with the password replaced by "****", for messages and logs.
 QString redacted(const QString &connectionString);

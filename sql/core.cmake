@@ -2,7 +2,8 @@
 list(APPEND SQL_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/recordset.cpp
   ${CMAKE_CURRENT_LIST_DIR}/session.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/connectionstring.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/connectionstring.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/parameters.cpp)
 list(APPEND SQL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recordsetmodel.cpp

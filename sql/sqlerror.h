@@ -11,6 +11,9 @@ public:
     explicit SqlError(const QString &message, int number = 0) : platform::Error(message), m_number(number) {}
     int number() const { return m_number; }
 
+    // A query run on a statement that returns no rows at all.
+    static SqlError noResultSet() { return SqlError(QStringLiteral("CommandText does not return a result set")); }
+
 private:
     int m_number;
 };

@@ -1,4 +1,5 @@
 #include "sql/connectionstring.h"
+#include "sql/sqlerror.h"
 #include <QTest>
 
 using sql::ConnectionSettings;
@@ -89,15 +90,27 @@ private slots:
             << QStringLiteral("Integrated Security=SSPI;Initial Catalog=master;Data Source=SRV;Workstation ID=QUINDAR")
             << QStringLiteral("Driver={FreeTDS};Server={SRV};Database={master};Trusted_Connection={Yes};") + tail
                    + QStringLiteral("WSID={QUINDAR};");
-        QTest::newRow("password cannot add attributes")
-            << QStringLiteral("Data Source=SRV;User ID=u;Password=\"x};Server=evil;a='b'\"\"=\"")
-            << QStringLiteral("Driver={FreeTDS};Server={SRV};UID={u};PWD={x}};Server=evil;a='b'\"=};") + tail;
+        QTest::newRow("password with } ; = and quotes stays one value")
+            << QStringLiteral("Data Source=SRV;User ID=u;Password=\"x}b;Server=evil;a='b'\"\"=}\"")
+            << QStringLiteral("Driver={FreeTDS};Server={SRV};UID={u};PWD={x}b;Server=evil;a='b'\"=}};") + tail;
     }
 
     void freeTds()
     {
         QFETCH(QString, text);
         QTEST(sql::toFreeTdsConnectionString(sql::parseConnectionString(text)), "expected");
+    }
+
+    void valueThatWouldEndItsBracesIsRefused()
+    {
+        const auto settings = sql::parseConnectionString(QStringLiteral("Data Source=SRV;User ID=u;Password=\"a};Port=1\""));
+        try {
+            sql::toFreeTdsConnectionString(settings);
+            QFAIL("a value holding }; must be refused");
+        } catch (const sql::SqlError &error) {
+            QVERIFY2(error.message().contains(QStringLiteral("PWD")), qPrintable(error.message()));
+            QVERIFY(!error.message().contains(QStringLiteral("Port=1")));
+        }
     }
 
     void redacted_data()

@@ -7,3 +7,9 @@ pluvet_add_test(NAME test_sql_connectionstring
 pluvet_add_test(NAME test_sql_recordsetmodel
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_recordsetmodel.cpp
   LIBS sql)
+pluvet_add_test(NAME test_sql_parameters
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_parameters.cpp
+  LIBS sql_core)
+pluvet_add_test(NAME test_sql_odbc
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_odbc.cpp
+  LIBS sql Qt6::Network)
