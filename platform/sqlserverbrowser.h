@@ -18,6 +18,10 @@ struct BrowseOptions {
     int waitMilliseconds = 1000; // how long answers are collected
 };
 
+// The options that the installation settings give: their browse address, or 127.0.0.1 when they
+// name none. Throws InstallationError as Installation::current() does.
+BrowseOptions installationBrowseOptions();
+
 // Sends CLNT_BCAST_EX (0x02) once and collects SVR_RESP answers until the wait ends, in the order
 // received, duplicates kept. Malformed, truncated or oversized answers are skipped.
 QList<SqlServerSource> browseSqlServers(const BrowseOptions &options);

@@ -1,2 +1,4 @@
 pluvet_add_test(NAME platform_paradox_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_paradox.cpp LIBS platform)
 pluvet_add_test(NAME platform_odbcsources_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_odbcsources.cpp LIBS platform)
+pluvet_add_test(NAME platform_sqlserverbrowser_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sqlserverbrowser.cpp LIBS platform)
+pluvet_add_test(NAME platform_printerport_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_printerport.cpp LIBS platform)
