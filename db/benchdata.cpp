@@ -123,4 +123,38 @@ void writeBenchData(Dialect dialect, const BenchDataSize &size,
     }
 }
 
+void writeBenchDataBatched(Dialect dialect, const BenchDataSize &size, int rowsPerStatement,
+                           const std::function<void(const std::string &)> &sink)
+{
+    static const std::string values = " VALUES ";
+    std::string prefix, batch;
+    int rows = 0;
+    const auto flush = [&] {
+        if (rows > 0)
+            sink(batch);
+        batch.clear();
+        rows = 0;
+    };
+    writeBenchData(dialect, size, [&](const std::string &statement) {
+        const std::size_t at = statement.find(values);
+        if (statement.rfind("INSERT INTO ", 0) != 0 || at == std::string::npos) {
+            flush();
+            sink(statement);
+            return;
+        }
+        const std::string head = statement.substr(0, at + values.size());
+        if (rows > 0 && (head != prefix || rows >= rowsPerStatement))
+            flush();
+        if (rows == 0) {
+            prefix = head;
+            batch = statement;
+        } else {
+            batch += ", ";
+            batch.append(statement, at + values.size(), std::string::npos);
+        }
+        ++rows;
+    });
+    flush();
+}
+
 } // namespace db

@@ -23,6 +23,11 @@ struct BenchDataSize {
 void writeBenchData(Dialect dialect, const BenchDataSize &size,
                     const std::function<void(const std::string &)> &sink);
 
+// The same rows with up to rowsPerStatement consecutive rows of one table in one
+// INSERT ... VALUES (...), (...) statement (SQL Server takes up to 1000).
+void writeBenchDataBatched(Dialect dialect, const BenchDataSize &size, int rowsPerStatement,
+                           const std::function<void(const std::string &)> &sink);
+
 // Sample export parameters that select a real part of the bench data.
 struct BenchExportFilter {
     std::string loja = "01";

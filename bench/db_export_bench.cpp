@@ -1,0 +1,268 @@
+// Brevot's stock export query over 1,000,000 inventory rows: the embedded engine against the same
+// query written for SQLite and run by the sqlite3 shell on a plain SQLite copy of the same data.
+//
+//   db_export_bench [--keep DIR] [--runs N] [--inventory N] [--variants N] [--detail]
+//
+// --keep DIR builds the data once in DIR and reuses it on later runs. Prints the load times, the
+// best and median time of each engine, and their ratio; with --detail (or when the ratio is above
+// 1.5) also the times of simpler forms of the query, to show which part costs the time.
+#include "db/benchdata.h"
+#include "db/demomaker.h"
+#include "platform/errors.h"
+#include "platform/installation.h"
+#include "sql/connection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+struct Timing {
+    double best = 0, median = 0;
+    int rows = -1;
+};
+
+Timing summarize(std::vector<double> times, int rows)
+{
+    std::sort(times.begin(), times.end());
+    return {times.front(), times[times.size() / 2], rows};
+}
+
+QString q(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+// The export statement as Brevot sends it, line for line.
+QString exportStatement(const db::BenchExportFilter &f, bool emission, bool order)
+{
+    const QString inicio = QStringLiteral("%1/01/2026").arg(f.firstMonth, 2, 10, QLatin1Char('0'));
+    const QString fim = QStringLiteral("%1/30/2026").arg(f.lastMonth, 2, 10, QLatin1Char('0'));
+    QStringList lines;
+    if (emission) {
+        lines << QStringLiteral("select CONVERT(VARCHAR(40),GETDATE(),112)+ RIGHT(") + q(QStringLiteral("00"))
+                     + QStringLiteral(" + CONVERT(VARCHAR, DATEPART(HOUR, GETDATE())), 2) + RIGHT(") + q(QStringLiteral("00"))
+              << QStringLiteral(" + CONVERT(VARCHAR, DATEPART(minute, GETDATE())), 2) as Emissao ,CONVERT(VARCHAR(40),i.DATA,112) as dataEstoque,");
+    } else {
+        lines << QStringLiteral("select CONVERT(VARCHAR(40),i.DATA,112) as dataEstoque,");
+    }
+    lines << QStringLiteral("e.cod_produto as codInterno, i.CODPRD as EAN, (case when i.QTD<=0 then 0 else i.QTD end) as EmEstoque , 0.0 as EmTransito")
+          << QStringLiteral("from tbInventarioEstoque i")
+          << QStringLiteral("left join estoq e on (i.CODPRD=e.Codprd and i.CODLOJ=e.Codloj)")
+          << QStringLiteral("Left Join Linhas L ON (L.Codprd = E.Codprd)")
+          << QStringLiteral("Left Join Marcas M on (L.Codmar=M.CodMar)")
+          << QStringLiteral("Left Join Fornecedor F on (M.CodForn=F.CodForn)")
+          << QStringLiteral("where I.Codloj=") + q(QString::fromStdString(f.loja)) + QStringLiteral(" and I.DATA between ") + q(inicio)
+                 + QStringLiteral(" and ") + q(fim)
+          << QStringLiteral("and L.Codmar like ") + q(QStringLiteral("%%")) + QStringLiteral(" and F.Cgc like ")
+                 + q(QString::fromStdString(f.supplierCgc));
+    if (order)
+        lines << QStringLiteral("order by i.DATA, e.cod_produto");
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString nativeStatement(const db::BenchExportFilter &f)
+{
+    return QStringLiteral(
+               "select strftime('%Y%m%d%H%M', 'now', 'localtime') as Emissao, strftime('%Y%m%d', i.DATA) as dataEstoque,\n"
+               "e.cod_produto as codInterno, i.CODPRD as EAN, (case when i.QTD <= 0 then 0 else i.QTD end) as EmEstoque, 0.0 as EmTransito\n"
+               "from tbInventarioEstoque i\n"
+               "left join estoq e on (i.CODPRD = e.Codprd and i.CODLOJ = e.Codloj)\n"
+               "left join Linhas L on (L.Codprd = e.Codprd)\n"
+               "left join Marcas M on (L.Codmar = M.CodMar)\n"
+               "left join Fornecedor F on (M.CodForn = F.CodForn)\n"
+               "where i.CODLOJ = %1 and i.DATA between '2026-%2-01 00:00:00' and '2026-%3-30 00:00:00'\n"
+               "and L.Codmar like '%%' and F.Cgc like %4\n"
+               "order by i.DATA, e.cod_produto;\n")
+        .arg(q(QString::fromStdString(f.loja)))
+        .arg(f.firstMonth, 2, 10, QLatin1Char('0'))
+        .arg(f.lastMonth, 2, 10, QLatin1Char('0'))
+        .arg(q(QString::fromStdString(f.supplierCgc)));
+}
+
+Timing timeEmbedded(sql::Connection &connection, const QString &statement, int runs)
+{
+    connection.query(statement); // warm-up: translation cache, page cache
+    std::vector<double> times;
+    int rows = 0;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const sql::RecordSet result = connection.query(statement);
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        rows = result.rowCount();
+    }
+    return summarize(times, rows);
+}
+
+int runSqlite(const QString &sqlite3, const QString &database, const QString &script, QByteArray *output)
+{
+    QProcess process;
+    process.start(sqlite3, {QStringLiteral("-batch"), database});
+    process.write(script.toUtf8());
+    process.closeWriteChannel();
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        throw platform::Error(QStringLiteral("sqlite3 failed: ") + QString::fromLocal8Bit(process.readAllStandardError()));
+    const QByteArray data = process.readAllStandardOutput();
+    if (output)
+        *output = data;
+    return int(data.count('\n'));
+}
+
+Timing timeSqlite(const QString &sqlite3, const QString &database, const QString &script, int runs)
+{
+    runSqlite(sqlite3, database, script, nullptr);
+    std::vector<double> times;
+    int rows = 0;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        rows = runSqlite(sqlite3, database, script, nullptr);
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return summarize(times, rows);
+}
+
+QString adminString(const QString &catalog)
+{
+    return QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=") + catalog
+           + QStringLiteral(";Data Source=(embedded)");
+}
+
+void build(const QString &root, const db::BenchDataSize &size, const QString &sqlite3)
+{
+    platform::Installation::write(root, db::generatePassword(), QStringLiteral("server"), QString());
+    platform::Installation::setCurrentRoot(root);
+    db::createEmbeddedServer(QDir(root).filePath(QStringLiteral("server")));
+
+    QElapsedTimer timer;
+    timer.start();
+    sql::Connection admin(adminString(QStringLiteral("master")));
+    admin.open();
+    admin.execute(QStringLiteral("CREATE DATABASE Pluvet"));
+    admin.execute(QStringLiteral("USE Pluvet"));
+    db::loadProductDatabase(admin, false);
+    db::writeBenchDataBatched(db::Dialect::TSql, size, 1000,
+                              [&](const std::string &statement) { admin.execute(QString::fromStdString(statement)); });
+    out() << "embedded engine: loaded in " << timer.elapsed() / 1000.0 << " s" << Qt::endl;
+
+    timer.restart();
+    const QString scriptPath = QDir(root).filePath(QStringLiteral("copy.sql"));
+    {
+        QFile script(scriptPath);
+        if (!script.open(QIODevice::WriteOnly))
+            throw platform::FileError(QStringLiteral("Cannot write ") + scriptPath);
+        script.write("BEGIN;\n");
+        db::writeBenchDataBatched(db::Dialect::Sqlite, size, 1000, [&](const std::string &statement) {
+            script.write(statement.data(), qint64(statement.size()));
+            script.write(";\n");
+        });
+        script.write("COMMIT;\n");
+    }
+    runSqlite(sqlite3, QDir(root).filePath(QStringLiteral("copy.db")), QStringLiteral(".read '%1'\n").arg(scriptPath), nullptr);
+    QFile::remove(scriptPath);
+    out() << "sqlite3 copy: loaded in " << timer.elapsed() / 1000.0 << " s" << Qt::endl;
+}
+
+void print(const char *label, const Timing &t)
+{
+    out() << QString::fromLatin1(label).leftJustified(44) << QStringLiteral("best %1 ms  median %2 ms  rows %3")
+                                                                  .arg(t.best, 0, 'f', 1)
+                                                                  .arg(t.median, 0, 'f', 1)
+                                                                  .arg(t.rows)
+          << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QString keep, sqlite3 = QStringLiteral("sqlite3");
+    int runs = 5;
+    bool detail = false;
+    db::BenchDataSize size;
+    const QStringList args = application.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--keep") && i + 1 < args.size())
+            keep = args.at(++i);
+        else if (a == QLatin1String("--runs") && i + 1 < args.size())
+            runs = std::max(1, args.at(++i).toInt());
+        else if (a == QLatin1String("--inventory") && i + 1 < args.size())
+            size.inventory = args.at(++i).toInt();
+        else if (a == QLatin1String("--variants") && i + 1 < args.size())
+            size.variants = args.at(++i).toInt();
+        else if (a == QLatin1String("--sqlite3") && i + 1 < args.size())
+            sqlite3 = args.at(++i);
+        else if (a == QLatin1String("--detail"))
+            detail = true;
+        else {
+            std::fprintf(stderr, "usage: db_export_bench [--keep DIR] [--runs N] [--inventory N] [--variants N] "
+                                 "[--sqlite3 PATH] [--detail]\n");
+            return 2;
+        }
+    }
+    try {
+        QTemporaryDir temporary;
+        const QString root = keep.isEmpty() ? temporary.path() : QDir(keep).absolutePath();
+        QDir().mkpath(root);
+        const QString ready = QDir(root).filePath(QStringLiteral("ready"));
+        if (!QFile::exists(ready)) {
+            build(root, size, sqlite3);
+            QFile marker(ready);
+            if (!marker.open(QIODevice::WriteOnly))
+                throw platform::FileError(QStringLiteral("Cannot write ") + ready);
+        } else {
+            out() << "reusing the data in " << root << Qt::endl;
+        }
+        platform::Installation::setCurrentRoot(root);
+
+        const db::BenchExportFilter filter = db::benchExportFilter();
+        sql::Connection connection(adminString(QStringLiteral("Pluvet")));
+        connection.open();
+        const QString copy = QDir(root).filePath(QStringLiteral("copy.db"));
+
+        const Timing embedded = timeEmbedded(connection, exportStatement(filter, true, true), runs);
+        const Timing native = timeSqlite(sqlite3, copy, nativeStatement(filter), runs);
+        print("embedded engine, export query", embedded);
+        print("sqlite3 shell, native query", native);
+        const double ratio = embedded.best / native.best;
+        out() << "ratio (best embedded / best sqlite3): " << QString::number(ratio, 'f', 2) << " (target 1.5 or less)" << Qt::endl;
+        if (embedded.rows != native.rows)
+            out() << "WARNING: the two engines returned different row counts" << Qt::endl;
+
+        if (detail || ratio > 1.5) {
+            print("embedded, without the Emissao expression", timeEmbedded(connection, exportStatement(filter, false, true), runs));
+            print("embedded, without ORDER BY", timeEmbedded(connection, exportStatement(filter, true, false), runs));
+            print("embedded, neither", timeEmbedded(connection, exportStatement(filter, false, false), runs));
+            QString count = exportStatement(filter, false, false);
+            count.replace(QRegularExpression(QStringLiteral("^select .*\\r\\nfrom"), QRegularExpression::DotMatchesEverythingOption),
+                          QStringLiteral("select count(*)\r\nfrom"));
+            print("embedded, count(*) over the joins", timeEmbedded(connection, count, runs));
+        }
+        return 0;
+    } catch (const platform::Error &e) {
+        std::fprintf(stderr, "db_export_bench: %s\n", e.message().toLocal8Bit().constData());
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "db_export_bench: %s\n", e.what());
+    }
+    return 1;
+}

@@ -1,0 +1,336 @@
+// The schema and the demo data load on the embedded engine, and the main query of each program
+// finds the demo rows it should.
+#include "db/demomaker.h"
+#include "db/sqlscript.h"
+#include "platform/installation.h"
+#include "sql/connection.h"
+#include "sql/sqlerror.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class ProductDatabaseTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void splitsScripts_data();
+    void splitsScripts();
+    void loadsWithoutError();
+    void leavesTheDateJournalToTheGuard();
+    void brevotLookupLists();
+    void brevotExport_data();
+    void brevotExport();
+    void brevotExportFirstRows();
+    void marlottSearch_data();
+    void marlottSearch();
+    void dorvikLookup_data();
+    void dorvikLookup();
+    void messageTexts_data();
+    void messageTexts();
+    void workstationList();
+    void quindarFindsTheDatabase();
+
+private:
+    QString exportStatement(const QString &loja, const QString &inicio, const QString &fim, const QString &marca,
+                            const QString &cnpj) const;
+    QTemporaryDir m_dir;
+    std::unique_ptr<sql::Connection> m_db;
+    QString m_loadError;
+};
+
+void ProductDatabaseTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    platform::Installation::write(m_dir.path(), db::generatePassword(), QStringLiteral("server"), QString());
+    platform::Installation::setCurrentRoot(m_dir.path());
+    db::createEmbeddedServer(QDir(m_dir.path()).filePath(QStringLiteral("server")));
+    m_db = std::make_unique<sql::Connection>(
+        QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=master;Data Source=(embedded)"));
+    m_db->open();
+    m_db->execute(QStringLiteral("CREATE DATABASE Pluvet"));
+    m_db->execute(QStringLiteral("USE Pluvet"));
+    try {
+        db::loadProductDatabase(*m_db);
+    } catch (const sql::SqlError &e) {
+        m_loadError = e.message();
+    }
+}
+
+void ProductDatabaseTest::splitsScripts_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("comment lines dropped")
+        << QStringLiteral("-- a comment\nCREATE TABLE a (x int);\n-- another\nINSERT INTO a (x) VALUES (1);\n")
+        << QStringList{QStringLiteral("CREATE TABLE a (x int)"), QStringLiteral("INSERT INTO a (x) VALUES (1)")};
+    QTest::newRow("statement over several lines")
+        << QStringLiteral("CREATE TABLE a (\r\n    x int,\r\n    y int\r\n);\r\n")
+        << QStringList{QStringLiteral("CREATE TABLE a (\n    x int,\n    y int\n)")};
+    QTest::newRow("semicolon at a line end inside a literal")
+        << QStringLiteral("INSERT INTO a (t) VALUES ('um;\ndois');\n")
+        << QStringList{QStringLiteral("INSERT INTO a (t) VALUES ('um;\ndois')")};
+    QTest::newRow("doubled quote and dashes inside a literal")
+        << QStringLiteral("INSERT INTO a (t) VALUES ('D''ÁVILA -- não é comentário');\n")
+        << QStringList{QStringLiteral("INSERT INTO a (t) VALUES ('D''ÁVILA -- não é comentário')")};
+}
+
+void ProductDatabaseTest::splitsScripts()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, statements);
+    QCOMPARE(db::splitSqlScript(script), statements);
+}
+
+void ProductDatabaseTest::loadsWithoutError()
+{
+    QCOMPARE(m_loadError, QString());
+    const sql::RecordSet counts = m_db->query(QStringLiteral(
+        "select (select count(*) from Empresas) as e, (select count(*) from tbInventarioEstoque) as i, "
+        "(select count(*) from clientes) as c, (select count(*) from zsismensagem) as m"));
+    QCOMPARE(counts.value(0, 0).toInt(), 3);
+    QCOMPARE(counts.value(0, 1).toInt(), 1681);
+    QCOMPARE(counts.value(0, 2).toInt(), 6);
+    QCOMPARE(counts.value(0, 3).toInt(), 15);
+}
+
+void ProductDatabaseTest::leavesTheDateJournalToTheGuard()
+{
+    // A journal row in the demo would make the server-date guard refuse a later start.
+    const sql::RecordSet found = m_db->query(
+        QStringLiteral("select count(*) from dbo.sysobjects where name = 'ztempDataControleSistema'"));
+    QCOMPARE(found.value(0, 0).toInt(), 0);
+}
+
+void ProductDatabaseTest::brevotLookupLists()
+{
+    const sql::RecordSet companies = m_db->query(QStringLiteral("Select * from Empresas Order by Codemp"));
+    QCOMPARE(companies.rowCount(), 3);
+    QCOMPARE(companies.value(0, companies.fieldIndex(QStringLiteral("CODEMP"))).toString(), QStringLiteral("0101"));
+    QCOMPARE(companies.value(2, companies.fieldIndex(QStringLiteral("NOMFAN"))).toString(), QStringLiteral("LOJA JOÃO PESSOA"));
+
+    const sql::RecordSet suppliers = m_db->query(QStringLiteral(
+        "Select * from Fornecedor\nwhere (not Razsoc is null ) and (not NomFan is null ) \norder by Nomfan"));
+    QStringList names;
+    for (int row = 0; row < suppliers.rowCount(); ++row)
+        names << suppliers.value(row, suppliers.fieldIndex(QStringLiteral("Nomfan"))).toString();
+    QCOMPARE(names, (QStringList{QStringLiteral("ANDORRA"), QStringLiteral("CORDILHEIRA"), QStringLiteral("TRÊS RIOS")}));
+
+    const sql::RecordSet brands = m_db->query(QStringLiteral("Select * from Marcas\norder by Descri"));
+    QCOMPARE(brands.rowCount(), 5);
+    QCOMPARE(brands.value(0, brands.fieldIndex(QStringLiteral("Descri"))).toString(), QStringLiteral("ANDORRA KIDS"));
+}
+
+QString ProductDatabaseTest::exportStatement(const QString &loja, const QString &inicio, const QString &fim,
+                                             const QString &marca, const QString &cnpj) const
+{
+    const auto q = [](const QString &s) { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
+    return QStringList{
+        QStringLiteral("select CONVERT(VARCHAR(40),GETDATE(),112)+ RIGHT('00' + CONVERT(VARCHAR, DATEPART(HOUR, GETDATE())), 2) + RIGHT('00'"),
+        QStringLiteral(" + CONVERT(VARCHAR, DATEPART(minute, GETDATE())), 2) as Emissao ,CONVERT(VARCHAR(40),i.DATA,112) as dataEstoque,"),
+        QStringLiteral("e.cod_produto as codInterno, i.CODPRD as EAN, (case when i.QTD<=0 then 0 else i.QTD end) as EmEstoque , 0.0 as EmTransito"),
+        QStringLiteral("from tbInventarioEstoque i"),
+        QStringLiteral("left join estoq e on (i.CODPRD=e.Codprd and i.CODLOJ=e.Codloj)"),
+        QStringLiteral("Left Join Linhas L ON (L.Codprd = E.Codprd)"),
+        QStringLiteral("Left Join Marcas M on (L.Codmar=M.CodMar)"),
+        QStringLiteral("Left Join Fornecedor F on (M.CodForn=F.CodForn)"),
+        QStringLiteral("where I.Codloj=") + q(loja) + QStringLiteral(" and I.DATA between ") + q(inicio) + QStringLiteral(" and ") + q(fim),
+        QStringLiteral("and L.Codmar like ") + q(marca) + QStringLiteral(" and F.Cgc like ") + q(cnpj),
+        QStringLiteral("order by i.DATA, e.cod_produto"),
+    }.join(QStringLiteral("\r\n"));
+}
+
+void ProductDatabaseTest::brevotExport_data()
+{
+    QTest::addColumn<QString>("loja");
+    QTest::addColumn<QString>("marca");
+    QTest::addColumn<QString>("cnpj");
+    QTest::addColumn<int>("rows");
+    // Two counts (1 and 15 December) in the period; ANDORRA has 15 products over two brands.
+    QTest::newRow("every brand of a masked tax number") << QStringLiteral("01") << QStringLiteral("%%") << QStringLiteral("11.222.333/0001-81") << 30;
+    QTest::newRow("one brand") << QStringLiteral("01") << QStringLiteral("002") << QStringLiteral("11.222.333/0001-81") << 6;
+    QTest::newRow("unmasked tax number") << QStringLiteral("01") << QStringLiteral("%%") << QStringLiteral("44555666000172") << 14;
+    QTest::newRow("brand of another supplier") << QStringLiteral("01") << QStringLiteral("003") << QStringLiteral("11.222.333/0001-81") << 0;
+    QTest::newRow("store without that supplier's stock") << QStringLiteral("03") << QStringLiteral("%%") << QStringLiteral("77.888.999/0001-55") << 0;
+}
+
+void ProductDatabaseTest::brevotExport()
+{
+    QFETCH(QString, loja);
+    QFETCH(QString, marca);
+    QFETCH(QString, cnpj);
+    QFETCH(int, rows);
+    // The period as SQL Server's us_english reads it (month/day/year).
+    const sql::RecordSet result =
+        m_db->query(exportStatement(loja, QStringLiteral("12/01/2026"), QStringLiteral("12/15/2026"), marca, cnpj));
+    QCOMPARE(result.rowCount(), rows);
+}
+
+void ProductDatabaseTest::brevotExportFirstRows()
+{
+    const sql::RecordSet result = m_db->query(exportStatement(QStringLiteral("01"), QStringLiteral("12/01/2026"),
+                                                              QStringLiteral("12/15/2026"), QStringLiteral("%%"),
+                                                              QStringLiteral("11.222.333/0001-81")));
+    QVERIFY(result.rowCount() >= 2);
+    QCOMPARE(result.text(QStringLiteral("Emissao")).size(), 12);
+    QCOMPARE(result.text(QStringLiteral("dataEstoque")), QStringLiteral("20261201"));
+    QCOMPARE(result.text(QStringLiteral("codInterno")), QStringLiteral("10001"));
+    QCOMPARE(result.text(QStringLiteral("EAN")), QStringLiteral("7891000000014"));
+    QCOMPARE(result.field(QStringLiteral("EmEstoque")).toDouble(), 1.0);
+    QCOMPARE(result.field(QStringLiteral("EmTransito")).toDouble(), 0.0);
+    // Ordered by date, then internal code.
+    QCOMPARE(result.value(1, result.fieldIndex(QStringLiteral("codInterno"))).toString(), QStringLiteral("10002"));
+    const int last = result.rowCount() - 1;
+    QCOMPARE(result.value(last, result.fieldIndex(QStringLiteral("dataEstoque"))).toString(), QStringLiteral("20261215"));
+}
+
+void ProductDatabaseTest::marlottSearch_data()
+{
+    QTest::addColumn<QString>("marca");
+    QTest::addColumn<QString>("linha");
+    QTest::addColumn<QString>("tam");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("first");
+    // Lines, references and sizes beginning with "*" are never listed.
+    QTest::newRow("no filter") << QStringLiteral("%%") << QStringLiteral("%%") << QStringLiteral("%%") << 24
+                               << QStringLiteral("CAMISETA BÁSICA AR-10 BRANCO G - ARAÇÁ");
+    QTest::newRow("brand with accents") << QStringLiteral("PICO ALTO") << QStringLiteral("%%") << QStringLiteral("%%") << 3
+                                        << QStringLiteral("JAQUETA CORTA-VENTO PA-700 LARANJA G - PICO ALTO");
+    QTest::newRow("line prefix and size") << QStringLiteral("%%") << QStringLiteral("TÊNIS%") << QStringLiteral("40") << 2
+                                          << QStringLiteral("TÊNIS CORRIDA PL-1001 AZUL MARINHO 40 - PASSO LEVE");
+    QTest::newRow("hidden line") << QStringLiteral("%%") << QStringLiteral("*LINHA%") << QStringLiteral("%%") << 0 << QString();
+}
+
+void ProductDatabaseTest::marlottSearch()
+{
+    QFETCH(QString, marca);
+    QFETCH(QString, linha);
+    QFETCH(QString, tam);
+    QFETCH(int, rows);
+    QFETCH(QString, first);
+    const QString statement = QStringList{
+        QStringLiteral("select distinct l.codlin,p.codprd, l.nomlin+' '+m.reffab+' '+m.descor+' '+p.codtam+' - '+r.descri as produto"),
+        QStringLiteral(",l.nomlin,l.und,m.reffab,m.descor,p.codtam as tam,r.descri as marca,f.Nomfan as Fabricante,e.PrecoVenda,e.PrecoVenda2"),
+        QStringLiteral(",g.desgrp,l.obslinha"),
+        QStringLiteral("from linhas l"),
+        QStringLiteral("left outer join modelo m on (l.codlin=m.codlin)"),
+        QStringLiteral("left outer join prodto p on (m.codmod=p.codmod)"),
+        QStringLiteral("left outer join marcas r on (l.codmar=r.codmar)"),
+        QStringLiteral("left outer join fornecedor f on (r.Codforn=f.Codforn)"),
+        QStringLiteral("left outer join Estoq e on (p.Codprd=e.Codprd)"),
+        QStringLiteral("left outer join grupos g on(l.codgrp=g.codgrp)"),
+        QStringLiteral("where Codloj='01'"),
+        QStringLiteral("and r.descri like :marca"),
+        QStringLiteral("and l.nomlin like :linha  and l.nomlin not like '*%'"),
+        QStringLiteral("and m.reffab like :reffab and m.reffab not like '*%'"),
+        QStringLiteral("and m.descor like :cor"),
+        QStringLiteral("and p.codtam like :tam    and p.codtam not like '*%'"),
+        QStringLiteral("order by produto"),
+    }.join(QStringLiteral("\r\n"));
+    const sql::RecordSet result = m_db->query(statement, {{QStringLiteral("marca"), marca},
+                                                          {QStringLiteral("linha"), linha},
+                                                          {QStringLiteral("reffab"), QStringLiteral("%%")},
+                                                          {QStringLiteral("cor"), QStringLiteral("%%")},
+                                                          {QStringLiteral("tam"), tam}});
+    QCOMPARE(result.rowCount(), rows);
+    if (rows > 0) {
+        QCOMPARE(result.text(QStringLiteral("produto")), first);
+        QVERIFY(result.field(QStringLiteral("PrecoVenda")).toDouble() > 0);
+    }
+}
+
+void ProductDatabaseTest::dorvikLookup_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("nomcli");
+    QTest::addColumn<QString>("documento");
+    QTest::addColumn<QString>("pais");
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QString>("munic");
+    QTest::newRow("leading zeros typed") << QStringLiteral("000123") << QStringLiteral("JOÃO PESSOA MODAS ME")
+                                         << QStringLiteral("55666777000188") << QStringLiteral("BRASIL")
+                                         << QStringLiteral("PB") << QStringLiteral("JOÃO PESSOA");
+    QTest::newRow("person with an apostrophe") << QStringLiteral("2") << QStringLiteral("MARIA JOSÉ D'ÁVILA")
+                                                                  << QStringLiteral("111.222.333-96") << QStringLiteral("BRASIL")
+                                                                  << QStringLiteral("RJ") << QStringLiteral("RIO DE JANEIRO");
+    QTest::newRow("leading zeros stored, abroad, no municipality") << QStringLiteral("45") << QStringLiteral("ESTANCIA DEL SUR S.R.L.")
+                                             << QStringLiteral("30-71234567-8") << QStringLiteral("ARGENTINA") << QString() << QString();
+}
+
+void ProductDatabaseTest::dorvikLookup()
+{
+    QFETCH(QString, code);
+    const QString statement = QStringList{
+        QStringLiteral("select"),
+        QStringLiteral("nomcli,end1,numero,cgc,ref1,(case when Tipcli=1 then Cgc else Cpf end) as documento,obscliente,baidados,cep1,fon1,p.pais as pais,SiglaUF,NomeMunic"),
+        QStringLiteral("from clientes c left join tbpais p on (c.idpais = p.idpais)"),
+        QStringLiteral("left join tbMunicipio m on (c.idCidade = m.munic and c.idEstado = m.uf)"),
+        QStringLiteral("where convert(money,codcli) ="),
+        QLatin1Char('\'') + code + QLatin1Char('\''),
+    }.join(QStringLiteral("\r\n"));
+    const sql::RecordSet result = m_db->query(statement);
+    QCOMPARE(result.rowCount(), 1);
+    QTEST(result.text(QStringLiteral("nomcli")), "nomcli");
+    QTEST(result.text(QStringLiteral("documento")), "documento");
+    QTEST(result.text(QStringLiteral("pais")), "pais");
+    QTEST(result.text(QStringLiteral("SiglaUF")), "uf");
+    QTEST(result.text(QStringLiteral("NomeMunic")), "munic");
+}
+
+void ProductDatabaseTest::messageTexts_data()
+{
+    QTest::addColumn<QString>("ling");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("PTB") << QStringLiteral("PTB") << QStringLiteral("Não há dados para este filtro.");
+    QTest::newRow("ENG") << QStringLiteral("ENG") << QStringLiteral("There is no data for this filter.");
+    QTest::newRow("ESP") << QStringLiteral("ESP") << QStringLiteral("No hay datos para este filtro.");
+}
+
+void ProductDatabaseTest::messageTexts()
+{
+    QFETCH(QString, ling);
+    const sql::RecordSet result =
+        m_db->query(QStringLiteral("select mensagem from zsismensagem where id =3 and ling='") + ling + QLatin1Char('\''));
+    QCOMPARE(result.rowCount(), 1);
+    QTEST(result.value(0, 0).toString(), "text");
+}
+
+void ProductDatabaseTest::workstationList()
+{
+    const QString statement = QStringList{
+        QStringLiteral("select computador, TI, * from tbComputador"),
+        QStringLiteral(" order by  "),
+        QStringLiteral(" case when substring(IP, len(IP)-1, 1 )='.' then '00'"),
+        QStringLiteral("else "),
+        QStringLiteral("   case when substring(IP, len(IP)-2, 1 )='.' then"),
+        QStringLiteral("      '0'+substring(IP, len(IP)-1, 1 ) --10"),
+        QStringLiteral("   else"),
+        QStringLiteral("      substring(IP, len(IP)-2, 1 )+substring(IP, len(IP)-1, 1 ) -- 100"),
+        QStringLiteral("   end"),
+        QString(),
+        QStringLiteral("end"),
+        QString(),
+        QStringLiteral("+ substring(IP, len(IP), 1 )"),
+        QString(),
+        QStringLiteral(", computador, TI"),
+    }.join(QStringLiteral("\r\n"));
+    const sql::RecordSet result = m_db->query(statement);
+    QStringList order;
+    for (int row = 0; row < result.rowCount(); ++row)
+        order << result.value(row, 0).toString();
+    QCOMPARE(order, (QStringList{QStringLiteral("PADRAO"), QStringLiteral("CAIXA01"), QStringLiteral("ESTOQUE"),
+                                 QStringLiteral("GERENCIA")}));
+}
+
+void ProductDatabaseTest::quindarFindsTheDatabase()
+{
+    const sql::RecordSet result =
+        m_db->query(QStringLiteral("SELECT name FROM master.dbo.sysdatabases WHERE name = 'Pluvet'"));
+    QCOMPARE(result.rowCount(), 1);
+}
+
+QTEST_GUILESS_MAIN(ProductDatabaseTest)
+#include "product_database_test.moc"

@@ -1,0 +1,65 @@
+#!/bin/sh
+# make-demo.sh [root]: builds the programs when needed and makes a demo installation in root
+# (default: <repository>/demo). What is missing is created; what exists is kept (the data, the
+# vidora password, settings the programs wrote back). The executables are refreshed on every run.
+#
+#   <root>/installation.ini   vidora password (fresh, random), embedded server folder; mode 0640
+#   <root>/server/            the embedded server with the product database Pluvet
+#   <root>/odbc/              odbc.ini (data source VIDORA) and odbcinst.ini: export ODBCSYSINI=<root>/odbc
+#   <root>/Brevot/  Marlott/  Dorvik/  Quindar/   the programs with their demo files
+#
+# Environment: PLUVET_BUILD_DIR (default <repository>/build), JOBS (default 4).
+set -eu
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+root=${1:-"$repo/demo"}
+build=${PLUVET_BUILD_DIR:-"$repo/build"}
+jobs=${JOBS:-4}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" -j "$jobs"
+
+mkdir -p "$root"
+root=$(cd "$root" && pwd)
+
+# find_program <name>: the newest executable of that name in the build folder.
+find_program() {
+    find "$build" -maxdepth 3 -type f -name "$1" -perm -u+x 2>/dev/null | head -n 1
+}
+
+# program folder, executable, source folder of its demo files
+for entry in Brevot:brevot:stock_export Marlott:marlott:label_emitter Dorvik:dorvik:customer_labels Quindar:quindar:db_setup; do
+    folder=${entry%%:*}
+    rest=${entry#*:}
+    exe=${rest%%:*}
+    source=${rest#*:}
+    mkdir -p "$root/$folder"
+    # Demo files only where missing: the programs write some of them back (Marlott's config.ini).
+    if [ -d "$repo/$source/demo" ]; then
+        (cd "$repo/$source/demo" && find . -type d) | while read -r dir; do
+            mkdir -p "$root/$folder/$dir"
+        done
+        (cd "$repo/$source/demo" && find . -type f) | while read -r file; do
+            [ -e "$root/$folder/$file" ] || cp -p "$repo/$source/demo/$file" "$root/$folder/$file"
+        done
+    fi
+    built=$(find_program "$exe")
+    if [ -n "$built" ]; then
+        install -m 0755 "$built" "$root/$folder/$exe"
+    else
+        echo "make-demo: no $exe in $build yet; $folder/ has no program" >&2
+    fi
+done
+mkdir -p "$root/Marlott/Temp"
+
+demo=$(find_program pluvet-demo)
+if [ -z "$demo" ]; then
+    echo "make-demo: pluvet-demo was not built (the embedded engine is missing?)" >&2
+    exit 1
+fi
+ODBCSYSINI="$root/odbc" "$demo" "$root"
+
+echo "Demo installation ready in $root"
+echo "Run a program with: ODBCSYSINI=$root/odbc $root/Brevot/brevot"
