@@ -1,0 +1,195 @@
+// The label window without a database: its start when the settings or the connection fail, its
+// fields, and Enter moving through them.
+#include "customer_labels/frmgeraretiquetas.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/installation.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using platform::MessageButton;
+using platform::MessageIcon;
+using platform::MessageStyle;
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void missingSettingsEndTheProgram();
+    void refusedConnectionLeavesGerarDisabled();
+    void fieldsAndCaptions();
+    void enterMovesAlongTheTabOrder_data();
+    void enterMovesAlongTheTabOrder();
+    void otherKeysReachTheField();
+
+private:
+    void writeConfig(const QByteArray &content);
+    std::unique_ptr<TFrmGerarEtiquetas> openWindow();
+
+    QTemporaryDir m_root;
+    QString m_program;
+    std::unique_ptr<platform::ScriptedDialogService> m_dialogs;
+};
+
+void TestWindow::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    // An embedded server folder that holds no server: "(embedded)" cannot connect.
+    platform::Installation::write(m_root.path(), QStringLiteral("Pw%1x").arg(QRandomGenerator::global()->generate()),
+                                  QStringLiteral("server"), QString());
+    platform::Installation::setCurrentRoot(m_root.path());
+    m_program = QDir(m_root.path()).filePath(QStringLiteral("Dorvik"));
+    QVERIFY(QDir().mkpath(m_program));
+}
+
+void TestWindow::init()
+{
+    m_dialogs = std::make_unique<platform::ScriptedDialogService>();
+    platform::Application::resetTerminateRequest();
+    QFile::remove(QDir(m_program).filePath(QStringLiteral("config.ini")));
+}
+
+void TestWindow::cleanup()
+{
+    m_dialogs.reset();
+    platform::Application::resetTerminateRequest();
+}
+
+void TestWindow::writeConfig(const QByteArray &content)
+{
+    QFile file(QDir(m_program).filePath(QStringLiteral("Config.ini")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+std::unique_ptr<TFrmGerarEtiquetas> TestWindow::openWindow()
+{
+    auto window = std::make_unique<TFrmGerarEtiquetas>(m_program);
+    window->setReportPreview([](const QList<dorvik::ReportPage> &) { QFAIL("no preview expected"); });
+    return window;
+}
+
+void TestWindow::missingSettingsEndTheProgram()
+{
+    auto window = openWindow();
+    QCOMPARE(m_dialogs->requests().size(), 1);
+    const platform::MessageRequest &box = m_dialogs->requests().at(0);
+    QCOMPARE(box.style, MessageStyle::MessageDialog);
+    QCOMPARE(box.icon, MessageIcon::Error);
+    QCOMPARE(box.buttons, unsigned(MessageButton::Ok));
+    QCOMPARE(box.text, QStringLiteral("Arquivo ini não existe"));
+    QVERIFY(platform::Application::terminateRequested());
+    QVERIFY(!window->btnGerar->isEnabled());
+}
+
+void TestWindow::refusedConnectionLeavesGerarDisabled()
+{
+    writeConfig("[Conexao]\r\nServer=(embedded)\r\nDatabase=NaoExiste\r\n");
+    auto window = openWindow();
+    QCOMPARE(m_dialogs->requests().size(), 1);
+    const platform::MessageRequest &box = m_dialogs->requests().at(0);
+    QCOMPARE(box.style, MessageStyle::MessageBox);
+    QCOMPARE(box.icon, MessageIcon::None);
+    QCOMPARE(box.buttons, unsigned(MessageButton::Ok));
+    QCOMPARE(box.caption, QStringLiteral("Dorvik"));
+    // Only this text: the engine's own reason is not shown.
+    QCOMPARE(box.text, QStringLiteral("Dados de conexão inválidos"));
+    QVERIFY(!platform::Application::terminateRequested());
+    QVERIFY(!window->btnGerar->isEnabled());
+}
+
+void TestWindow::fieldsAndCaptions()
+{
+    writeConfig("[CONEXAO]\r\nServer=(embedded)\r\nDatabase=NaoExiste\r\n");
+    auto window = openWindow();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Dorvik"));
+    QCOMPARE(window->size(), QSize(887, 408));
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    QCOMPARE(window->EdtQtd->text(), QStringLiteral("1"));
+    QCOMPARE(window->EdtEspecie->text(), QStringLiteral("CAIXA"));
+    const QList<QLineEdit *> fields = window->fields();
+    QCOMPARE(fields.size(), 15);
+    for (QLineEdit *field : fields) {
+        if (field != window->EdtQtd && field != window->EdtEspecie)
+            QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
+        QCOMPARE(field->maxLength(), 32767); // no length limit of the window's own
+        QCOMPARE(field->font().pixelSize(), 20);
+        QVERIFY(field->font().bold());
+    }
+    QCOMPARE(window->gbCliente->title(), QStringLiteral("DADOS CLIENTE"));
+    QCOMPARE(window->gbVolume->title(), QStringLiteral("VOLUME"));
+    QCOMPARE(window->btnGerar->text(), QStringLiteral("GERAR"));
+
+    // Every field has its caption.
+    QStringList captions;
+    for (QLabel *label : window->findChildren<QLabel *>())
+        captions << label->text();
+    for (const char *caption : {"CODIGO", "RAZÃO SOCIAL", "LOGRADOURO", "NÚMERO", "COMPLEMENTO", "CPF/CNPJ", "BAIRRO",
+                                "CEP", "CONTATO", "UF", "MUNICÍPIO DESTINATÁRIO", "FONE", "PAÍS", "QUANTIDADE: ",
+                                "ESPÉCIE: "})
+        QVERIFY2(captions.contains(QString::fromUtf8(caption)), caption);
+}
+
+void TestWindow::enterMovesAlongTheTabOrder_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("quantity to kind") << "EdtQtd" << "EdtEspecie";
+    QTest::newRow("kind to code") << "EdtEspecie" << "EdtCodigoCliente";
+    QTest::newRow("name to street") << "EdtRazaoSocial" << "EdtLogradouro";
+    QTest::newRow("taxpayer number to district") << "EdtCPF_CNPJ" << "EdtBairro";
+    QTest::newRow("contact to state") << "EdtContato" << "EdtUF";
+    QTest::newRow("municipality to phone") << "EdtMunic" << "EdtFone";
+    // "GERAR" is disabled without a connection, so the focus goes round to the first field.
+    QTest::newRow("country past a disabled GERAR") << "EdtPais" << "EdtQtd";
+}
+
+void TestWindow::enterMovesAlongTheTabOrder()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    writeConfig("[CONEXAO]\r\nServer=(embedded)\r\nDatabase=NaoExiste\r\n");
+    auto window = openWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto *start = window->findChild<QLineEdit *>(from);
+    QVERIFY(start);
+    start->setFocus(Qt::OtherFocusReason);
+    const QString before = start->text();
+    QTest::keyClick(start, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), to);
+    QCOMPARE(start->text(), before);
+    m_dialogs->clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter); // the keypad's Enter too
+    QVERIFY(QApplication::focusWidget()->objectName() != to);
+}
+
+void TestWindow::otherKeysReachTheField()
+{
+    writeConfig("[CONEXAO]\r\nServer=(embedded)\r\nDatabase=NaoExiste\r\n");
+    auto window = openWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->EdtQtd->setFocus(Qt::OtherFocusReason);
+    window->EdtQtd->selectAll();
+    QTest::keyClicks(window->EdtQtd, QStringLiteral("12"));
+    QCOMPARE(window->EdtQtd->text(), QStringLiteral("12"));
+    QCOMPARE(QApplication::focusWidget(), window->EdtQtd);
+}
+
+QTEST_MAIN(TestWindow)
+#include "test_window.moc"
