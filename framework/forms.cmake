@@ -11,4 +11,9 @@ list(APPEND FRAMEWORK_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/untpadraolista.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ufrmexibepeso.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uorcamento.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/servidoreslocais.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frmselecionafilial.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/listacomputadores.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frmtbcomputadorselecionedlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/conexao_conectar.cpp
 )

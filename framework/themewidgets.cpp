@@ -287,6 +287,8 @@ PanelStatusBar::PanelStatusBar(const QList<int> &widths, QWidget *parent)
     setSizeGripEnabled(false);
     for (int width : widths) {
         auto *label = new QLabel(this);
+        // The core object finds panel 0 by this name.
+        label->setObjectName(QStringLiteral("painel%1").arg(m_panels.size()));
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         label->setFixedWidth(width);
