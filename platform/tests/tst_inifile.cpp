@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/tests/fixtures.h"
+
 using namespace platform;
 using namespace Qt::StringLiterals;
 
@@ -14,23 +16,8 @@ class IniFileTest : public QObject {
 private:
     QTemporaryDir m_dir;
 
-    QString writeBytes(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write fixture");
-        file.write(bytes);
-        return path;
-    }
+    QString writeBytes(const QString &name, const QByteArray &bytes) { return testing::writeFixture(m_dir.filePath(name), bytes); }
 
-    static QByteArray readBytes(const QString &path)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return file.readAll();
-    }
 
 private slots:
     void reading_data()
@@ -152,7 +139,7 @@ private slots:
             writeBytes(u"write.ini"_s, before);
         IniFile ini(path);
         ini.writeString(section, key, value);
-        QCOMPARE(readBytes(path), after);
+        QCOMPARE(testing::readFixture(path), after);
         QCOMPARE(ini.readString(section, key), value);
     }
 
@@ -162,7 +149,7 @@ private slots:
         const QString blocker = writeBytes(u"blocker"_s, "[A]\r\nk=1\r\n");
         IniFile ini(blocker + u"/x.ini"_s);
         QVERIFY_THROWS_EXCEPTION(FileError, ini.writeString(u"A"_s, u"k"_s, u"2"_s));
-        QCOMPARE(readBytes(blocker), QByteArray("[A]\r\nk=1\r\n"));
+        QCOMPARE(testing::readFixture(blocker), QByteArray("[A]\r\nk=1\r\n"));
     }
 };
 

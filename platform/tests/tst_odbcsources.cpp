@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/tests/fixtures.h"
+
 using namespace platform;
 using namespace Qt::StringLiterals;
 
@@ -17,11 +19,7 @@ private:
 
     QString odbcIni() const { return QDir(m_dir.path()).filePath(u"odbc.ini"_s); }
 
-    QByteArray odbcIniBytes() const
-    {
-        QFile file(odbcIni());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray odbcIniBytes() const { return testing::readFixture(odbcIni()); }
 
 private slots:
     void initTestCase()

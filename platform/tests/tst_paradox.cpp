@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/tests/fixtures.h"
+
 using namespace platform;
 using namespace Qt::StringLiterals;
 
@@ -22,15 +24,7 @@ private:
         return {{u"NOME"_s, 40}, {u"Server"_s, 30}, {u"Database"_s, 30}, {u"idfilial"_s, 10}, {u"odbc"_s, 20}};
     }
 
-    QString writeBytes(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write fixture");
-        file.write(bytes);
-        return path;
-    }
+    QString writeBytes(const QString &name, const QByteArray &bytes) { return testing::writeFixture(m_dir.filePath(name), bytes); }
 
 private slots:
     void initTestCase()

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/tests/fixtures.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,19 +25,12 @@ private:
     QString m_job;
     const QByteArray m_bytes = QByteArray("N\r\nA50,0,0,1,1,1,N,\"Pre\xe7o\"\r\nP0001\r\n");
 
-    static QByteArray readBytes(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
 private slots:
     void initTestCase()
     {
         m_job = m_dir.filePath(u"Etiqueta.txt"_s);
-        QFile file(m_job);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(m_bytes);
+        testing::writeFixture(m_job, m_bytes);
     }
 
     void copiedToAFile()
@@ -43,20 +38,17 @@ private slots:
         const QString target = m_dir.filePath(u"printer-out.prn"_s);
         QString error;
         QVERIFY2(deliverPrintJob(m_job, target, &error), qPrintable(error));
-        QCOMPARE(readBytes(target), m_bytes);
+        QCOMPARE(testing::readFixture(target), m_bytes);
     }
 
     void existingFileLeftAlone()
     {
         const QString target = m_dir.filePath(u"busy.prn"_s);
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("previous job");
-        file.close();
+        testing::writeFixture(target, "previous job");
         QString error;
         QVERIFY(!deliverPrintJob(m_job, target, &error));
         QVERIFY(error.contains(target));
-        QCOMPARE(readBytes(target), QByteArray("previous job"));
+        QCOMPARE(testing::readFixture(target), QByteArray("previous job"));
     }
 
     void refusedPaths_data()

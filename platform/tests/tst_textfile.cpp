@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/tests/fixtures.h"
+
 using namespace platform;
 using namespace Qt::StringLiterals;
 
@@ -15,23 +17,8 @@ class TextFileTest : public QObject {
 private:
     QTemporaryDir m_dir;
 
-    QString writeBytes(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write fixture");
-        file.write(bytes);
-        return path;
-    }
+    QString writeBytes(const QString &name, const QByteArray &bytes) { return testing::writeFixture(m_dir.filePath(name), bytes); }
 
-    static QByteArray readBytes(const QString &path)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return file.readAll();
-    }
 
 private slots:
     void codePageEveryByteRoundTrips()
@@ -90,7 +77,7 @@ private slots:
     {
         const QString path = m_dir.filePath(QStringLiteral("out.txt"));
         writeTextLines(path, {QStringLiteral("Preço €5"), QString(), QStringLiteral("fim")});
-        QCOMPARE(readBytes(path), QByteArray("Pre\xe7o \x80" "5\r\n\r\nfim\r\n"));
+        QCOMPARE(testing::readFixture(path), QByteArray("Pre\xe7o \x80" "5\r\n\r\nfim\r\n"));
         QCOMPARE(readTextLines(path), (QStringList{u"Preço €5"_s, QString(), u"fim"_s}));
     }
 
@@ -103,7 +90,7 @@ private slots:
     {
         const QString blocker = writeBytes(QStringLiteral("plain-file"), "x");
         QVERIFY_THROWS_EXCEPTION(FileError, writeTextLines(blocker + QStringLiteral("/sub.txt"), {QStringLiteral("a")}));
-        QCOMPARE(readBytes(blocker), QByteArray("x"));
+        QCOMPARE(testing::readFixture(blocker), QByteArray("x"));
     }
 
     void caseInsensitiveLookup_data()
