@@ -2,6 +2,7 @@
 # rows, data module, server-date guard.
 list(APPEND FRAMEWORK_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aspas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/conexao_caixas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conexao_sql.cpp
   ${CMAKE_CURRENT_LIST_DIR}/datadiff.cpp
   ${CMAKE_CURRENT_LIST_DIR}/delphitext.cpp

@@ -1,4 +1,5 @@
 #include "tconexao.h"
+#include "conexao_caixas.h"
 #include "delphitext.h"
 #include "tdmdataaccess.h"
 #include "tnucleo.h"
@@ -11,9 +12,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// The framework's connection boxes break their lines with LF CR.
-const QString quebra = QStringLiteral("\n\r");
 
 void caixaErroBD(const QString &titulo, const QString &texto)
 {
@@ -63,17 +61,7 @@ bool Tconexao::LeConfiguracao(const QString &servidor, const QString &banco)
         ExigeComputador = winini.GetSelecionaComputador();
         return achou;
     } catch (const std::exception &) {
-        const QStringList linhas{
-            QStringLiteral("URGENTE !!!"),
-            QStringLiteral(" "),
-            QStringLiteral("OCORREU UM ERRO NA TENTATIVA DE CARREGAMENTO"),
-            QStringLiteral("DO ARQUIVO INI."),
-            QStringLiteral(" "),
-            QStringLiteral("VERIFIQUE SE O ARQUIVO ESTA NA SUA RESPECTIVA PASTA"),
-            QStringLiteral(" "),
-            QStringLiteral("EM CASO DE DÚVIDA CONSULTE O SUPORTE TÉCNICO"),
-        };
-        caixaErroBD(QStringLiteral("Erro inicialização"), linhas.join(quebra));
+        caixaErroBD(QStringLiteral("Erro inicialização"), framework::textoCaixaConfiguracao());
         platform::Application::requestTerminate();
         return false;
     }
@@ -83,7 +71,7 @@ bool Tconexao::MontaSenha()
 {
     ParametroSenha.clear();
     if (UsaSenha) {
-        if (Senha.trimmed().isEmpty())
+        if (framework::trimControls(Senha).isEmpty())
             Senha = platform::Installation::current().vidoraPassword();
         ParametroSenha = QStringLiteral("Password=") + framework::connectionValue(Senha) + QLatin1Char(';');
     } else {
@@ -94,7 +82,7 @@ bool Tconexao::MontaSenha()
 
 bool Tconexao::ValidaUsuario()
 {
-    if (Usuario.trimmed().isEmpty())
+    if (framework::trimControls(Usuario).isEmpty())
         Usuario = QStringLiteral("vidora");
     return true;
 }
@@ -167,25 +155,9 @@ bool Tconexao::ConectaServidor()
         dbado.open();
         return true;
     } catch (const std::exception &erro) {
-        const bool comSenha = !ParametroSenha.trimmed().isEmpty();
-        const QStringList linhas{
-            QStringLiteral("URGENTE !!!"),
-            QStringLiteral(" "),
-            QStringLiteral("OCORREU UM ERRO NA TENTATIVA DE CONEXÃO ADO AO"),
-            QStringLiteral("SERVIDOR DO SISTEMA."),
-            QStringLiteral(" "),
-            QStringLiteral("ERRO: "),
-            framework::errorMessage(erro),
-            QStringLiteral(" "),
-            QStringLiteral("VERIFIQUE SE O SERVIDOR ESTÁ FUNCIONANDO, OU"),
-            QStringLiteral("SE A CONEXÃO ADO UTILIZADA ESTÁ CORRETAMENTE"),
-            QStringLiteral("CONFIGURADA."),
-            QStringLiteral("SERVIDOR: ") + Servidor,
-            QStringLiteral("BANCO: ") + Banco,
-            QStringLiteral("PASSWORD: ") + (comSenha ? QStringLiteral("SIM") : QStringLiteral("NAO")),
-            QStringLiteral("EM CASO DE DÚVIDA CONSULTE O SUPORTE TÉCNICO"),
-        };
-        caixaErroBD(QStringLiteral("1. Erro BD"), linhas.join(quebra));
+        caixaErroBD(QStringLiteral("1. Erro BD"),
+                    framework::textoCaixaServidor(framework::errorMessage(erro), Servidor, Banco,
+                                                  !framework::trimControls(ParametroSenha).isEmpty()));
         platform::Application::requestTerminate();
         return false;
     }
@@ -199,23 +171,7 @@ void Tconexao::ConectaBanco()
         ado.setConnectionString(TextoConexaoBanco());
         ado.open();
     } catch (const std::exception &erro) {
-        const QStringList linhas{
-            QStringLiteral("URGENTE !!!"),
-            QStringLiteral(" "),
-            QStringLiteral("OCORREU UM ERRO NA TENTATIVA DE CONEXÃO ADO AO"),
-            QStringLiteral("BANCO DE DADOS DO SISTEMA."),
-            QStringLiteral(" "),
-            QStringLiteral("ERRO: "),
-            framework::errorMessage(erro),
-            QStringLiteral(" "),
-            QStringLiteral("VERIFIQUE SE O SERVIDOR ESTÁ FUNCIONANDO, OU"),
-            QStringLiteral("SE O BANCO DE DADOS DO SISTEMA ESTÁ ATIVO, OU"),
-            QStringLiteral("SE A CONEXÃO ADO UTILIZADA ESTÁ CORRETAMENTE"),
-            QStringLiteral("CONFIGURADA."),
-            QStringLiteral(" "),
-            QStringLiteral("EM CASO DE DÚVIDA CONSULTE O SUPORTE TÉCNICO"),
-        };
-        caixaErroBD(QStringLiteral("3. Erro BD"), linhas.join(quebra));
+        caixaErroBD(QStringLiteral("3. Erro BD"), framework::textoCaixaBanco(framework::errorMessage(erro)));
         platform::Application::requestTerminate();
     }
 }
@@ -250,19 +206,7 @@ void Tconexao::ConectaODBC()
         db.Params = ParametrosODBC();
         db.Open();
     } catch (const std::exception &erro) {
-        const QStringList linhas{
-            QStringLiteral("URGENTE !!!"),
-            QStringLiteral(" "),
-            QStringLiteral("OCORREU UM ERRO NA TENTATIVA DE CONEXÃO ODBC AO"),
-            QStringLiteral("VERIFIQUE SE O SERVIDOR ESTÁ FUNCIONANDO, OU"),
-            QStringLiteral("SE A CONEXÃO ADO UTILIZADA ESTÁ CORRETAMENTE"),
-            QStringLiteral(" "),
-            QStringLiteral("ERRO: "),
-            framework::errorMessage(erro),
-            QStringLiteral(" "),
-            QStringLiteral("EM CASO DE DÚVIDA CONSULTE O SUPORTE TÉCNICO "),
-        };
-        caixaErroBD(QStringLiteral("2. Erro BD"), linhas.join(quebra) + QLatin1Char('\r'));
+        caixaErroBD(QStringLiteral("2. Erro BD"), framework::textoCaixaODBC(framework::errorMessage(erro)));
         platform::Application::requestTerminate();
     }
 }
@@ -278,20 +222,7 @@ void Tconexao::ConectaBancoLocal()
         db.Params = parametros;
         db.Open();
     } catch (const std::exception &erro) {
-        const QStringList linhas{
-            QStringLiteral("URGENTE !!!"),
-            QStringLiteral(" "),
-            QStringLiteral("OCORREU UM ERRO NA TENTATIVA DE CONEXÃO NO BD PARADOXO"),
-            QStringLiteral("BANCO DE DADOS TEPORARIO."),
-            QStringLiteral(" "),
-            QStringLiteral("ERRO: "),
-            framework::errorMessage(erro),
-            QStringLiteral(" "),
-            QStringLiteral("VERIFIQUE SE ESTÃO TODOS EM SUAS RESPECTIVAS PASTAS, OU"),
-            QStringLiteral(" "),
-            QStringLiteral("EM CASO DE DÚVIDA CONSULTE O SUPORTE TÉCNICO"),
-        };
-        caixaErroBD(QStringLiteral("4. Erro BD"), linhas.join(quebra));
+        caixaErroBD(QStringLiteral("4. Erro BD"), framework::textoCaixaBancoLocal(framework::errorMessage(erro)));
         platform::Application::requestTerminate();
     }
 }

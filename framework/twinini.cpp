@@ -38,7 +38,8 @@ bool TWinini::Carregar(const QString &nomeArquivo)
     const QFileInfo pedido(caminho);
     // File names beside the program are matched without regard to letter case.
     const QString achado = platform::findInFolder(pedido.absolutePath(), pedido.fileName());
-    if (!QFileInfo(achado).isFile()) {
+    const QFileInfo arquivo(achado);
+    if (!arquivo.exists()) {
         const QString aviso = QStringLiteral("O arquivo ") + nomeArquivo + QStringLiteral(" não foi encontrado");
         if (Mensagens) {
             Mensagens->Informa(aviso);
@@ -52,7 +53,7 @@ bool TWinini::Carregar(const QString &nomeArquivo)
         return false;
     }
 
-    if (!QFileInfo(achado).isReadable())
+    if (!arquivo.isFile() || !arquivo.isReadable())
         throw platform::FileError(QStringLiteral("Não foi possível ler o arquivo ") + QDir::toNativeSeparators(achado));
     const platform::IniFile ini(achado);
     m_server = ini.readString(conexao, QStringLiteral("Server"));
