@@ -43,8 +43,8 @@ struct MessageRequest {
 class DialogService {
 public:
     virtual ~DialogService();
-    // Shows the box modally and returns the button the user chose (Cancel or the default
-    // when the box is closed without a choice, as Windows does).
+    // Shows the box modally and returns the button the user chose. Esc or closing the box
+    // answers Cancel when the box has it, else No, else OK, else the default button.
     virtual MessageButton showMessage(const MessageRequest &request) = 0;
 
     // The service in force; none is installed by default (calling current() then throws),

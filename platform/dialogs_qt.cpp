@@ -25,7 +25,7 @@ constexpr ButtonInfo kButtons[] = {
     {MessageButton::Abort, QMessageBox::Abort, "&Anular"},
     {MessageButton::Retry, QMessageBox::Retry, "&Repetir"},
     {MessageButton::Ignore, QMessageBox::Ignore, "&Ignorar"},
-    {MessageButton::All, QMessageBox::YesAll, "&Todos"},
+    {MessageButton::All, QMessageBox::NoButton, "&Todos"}, // no standard button of its own
     {MessageButton::NoToAll, QMessageBox::NoToAll, "N&ão para todos"},
     {MessageButton::YesToAll, QMessageBox::YesToAll, "Sim para &todos"},
     {MessageButton::Help, QMessageBox::Help, "A&juda"},
@@ -90,8 +90,11 @@ MessageButton QtDialogService::showMessage(const MessageRequest &request)
     for (const ButtonInfo &info : kButtons) {
         if (!(buttons & unsigned(info.button)))
             continue;
-        QAbstractButton *button = box.addButton(info.standard);
-        button->setText(QString::fromUtf8(info.caption));
+        const QString caption = QString::fromUtf8(info.caption);
+        QAbstractButton *button = info.standard == QMessageBox::NoButton
+            ? box.addButton(caption, QMessageBox::YesRole)
+            : box.addButton(info.standard);
+        button->setText(caption);
         made.append({button, info.button});
         if (info.button == request.defaultButton)
             box.setDefaultButton(qobject_cast<QPushButton *>(button));
