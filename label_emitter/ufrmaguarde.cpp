@@ -6,8 +6,10 @@
 QPointer<TfrmAguarde> frmAguarde;
 
 TfrmAguarde::TfrmAguarde(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
+    // The main window keeps the keyboard while this one is up.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(635, 61);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
