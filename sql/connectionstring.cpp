@@ -182,11 +182,11 @@ QString toFreeTdsConnectionString(const ConnectionSettings &settings)
         parts.append(key + QLatin1Char('=') + bracedOdbcValue(key, value));
     };
     add(QStringLiteral("Driver"), driverName());
-    add(QStringLiteral("Server"), host);
+    // FreeTDS reads a named instance from the server name ("HOST\INSTANCE") and asks the
+    // host's browser service for its port.
+    add(QStringLiteral("Server"), instance.isEmpty() ? host : host + QLatin1Char('\\') + instance);
     if (!port.isEmpty())
         add(QStringLiteral("Port"), port);
-    if (!instance.isEmpty())
-        add(QStringLiteral("Instance"), instance);
     if (!settings.initialCatalog.isEmpty())
         add(QStringLiteral("Database"), settings.initialCatalog);
     if (settings.integratedSecurity) {

@@ -24,8 +24,8 @@ struct ConnectionSettings {
 // dropped, values may be quoted with ' or ". Unknown keys are kept in attributes.
 ConnectionSettings parseConnectionString(const QString &text);
 
-// The FreeTDS ODBC connection string for a SQL Server connection (Driver, Server, Port or
-// Instance, Database, UID, PWD or Trusted_Connection, TDS_Version, ClientCharset, WSID).
+// The FreeTDS ODBC connection string for a SQL Server connection (Driver, Server (with the
+// instance, "HOST\INSTANCE"), Port, Database, UID, PWD or Trusted_Connection, TDS_Version, ClientCharset, WSID).
 // Every value is braced, so a password cannot add attributes; throws SqlError for a value that
 // holds "};", which no braced ODBC value can carry.
 QString toFreeTdsConnectionString(const ConnectionSettings &settings);

@@ -82,7 +82,10 @@ private slots:
             << QStringLiteral("Driver={FreeTDS};Server={localhost};UID={u};PWD={};") + tail;
         QTest::newRow("named instance")
             << QStringLiteral("Data Source=LOJA01\\SQLEXPRESS;Initial Catalog=Pluvet;User ID=u;Password=p")
-            << QStringLiteral("Driver={FreeTDS};Server={LOJA01};Instance={SQLEXPRESS};Database={Pluvet};UID={u};PWD={p};") + tail;
+            << QStringLiteral("Driver={FreeTDS};Server={LOJA01\\SQLEXPRESS};Database={Pluvet};UID={u};PWD={p};") + tail;
+        QTest::newRow("local named instance")
+            << QStringLiteral("Data Source=(local)\\SQLEXPRESS;User ID=u;Password=p")
+            << QStringLiteral("Driver={FreeTDS};Server={localhost\\SQLEXPRESS};UID={u};PWD={p};") + tail;
         QTest::newRow("port")
             << QStringLiteral("Data Source=10.0.0.5,1433;User ID=u;Password=p")
             << QStringLiteral("Driver={FreeTDS};Server={10.0.0.5};Port={1433};UID={u};PWD={p};") + tail;

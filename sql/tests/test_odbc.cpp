@@ -3,6 +3,8 @@
 #include "sql/connection.h"
 #include "sql/odbc/odbcsession.h"
 #include "sql/sqlerror.h"
+#include "platform/installation.h"
+#include <QDir>
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
@@ -51,7 +53,10 @@ private slots:
         writeFile(m_dir.filePath(QStringLiteral("odbcinst.ini")),
                   (QStringLiteral("[SQLite3]\nDriver=%1libsqlite3odbc.so\n\n[FreeTDS]\nDriver=%1libtdsodbc.so\n").arg(odbcLibs)).toUtf8());
         writeFile(m_dir.filePath(QStringLiteral("odbc.ini")),
-                  (QStringLiteral("[Loja]\nDriver=SQLite3\nDatabase=%1\n").arg(m_dir.filePath(QStringLiteral("loja.db")))).toUtf8());
+                  (QStringLiteral("[Loja]\nDriver=SQLite3\nDatabase=%1\n\n"
+                                  "[Treino]\nDriver=%2\nServer=(embedded)\nDatabase=Pluvet\n")
+                       .arg(m_dir.filePath(QStringLiteral("loja.db")), m_dir.filePath(QStringLiteral("no-driver.so"))))
+                      .toUtf8());
         qputenv("ODBCSYSINI", QFile::encodeName(m_dir.path()));
         qputenv("ODBCINI", QFile::encodeName(m_dir.filePath(QStringLiteral("odbc.ini"))));
 
@@ -106,6 +111,21 @@ private slots:
             QFAIL("an unknown data source must fail");
         } catch (const sql::SqlError &error) {
             QCOMPARE(error.message(), QStringLiteral("Data source name not found and no default driver specified"));
+        }
+    }
+
+    void dataSourceOnTheEmbeddedServerSkipsOdbc()
+    {
+        // The data source's driver does not exist: reaching ODBC would fail with "Can't open lib".
+        const QString root = m_dir.filePath(QStringLiteral("installation"));
+        QVERIFY(QDir().mkpath(root));
+        platform::Installation::write(root, generatedPassword(), m_dir.filePath(QStringLiteral("no-server")), QString());
+        platform::Installation::setCurrentRoot(root);
+        sql::Connection connection(QStringLiteral("DSN=Treino;User ID=vidora;Password=x"));
+        try {
+            connection.open();
+        } catch (const platform::Error &error) {
+            QVERIFY2(!error.message().contains(QStringLiteral("no-driver.so")), qPrintable(error.message()));
         }
     }
 
