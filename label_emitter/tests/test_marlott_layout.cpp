@@ -113,6 +113,8 @@ private slots:
     void quantityText();
     void noCurrentRow();
     void hugeLine();
+    void demoLayouts_data();
+    void demoLayouts();
 
     void printJobWritesWorkFileAndDelivers();
     void printJobMissingLayout_data();
@@ -437,6 +439,39 @@ void TestMarlottLayout::hugeLine()
     const QByteArray body(100000, 'x');
     const QByteArray job = runJob("<COLUNAS=1>\r\n<ETIQUETA>\r\n" + body + "<COR>\r\n" + body + "\r\n<FIMETIQUETA>\r\n", 2);
     QCOMPARE(job, crlf({body + "\"COR.PRETO\"", body, "P0002"}));
+}
+
+void TestMarlottLayout::demoLayouts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<int>("fieldLines");
+    QTest::addColumn<QByteArray>("trailer");
+    QTest::newRow("padrao1, EPL2, one across") << QStringLiteral("padrao1.txt") << 5 << 6 << crlf({"P0005"});
+    QTest::newRow("padrao2, DPL, two across") << QStringLiteral("padrao2.txt") << 3 << 10 << crlf({"Q0002", "E", "\x02" "f325"});
+    QTest::newRow("padrao3, ZPL II, three across") << QStringLiteral("padrao3.txt") << 7 << 18 << crlf({"^PQ0003,0,1,Y", "^XZ"});
+}
+
+void TestMarlottLayout::demoLayouts()
+{
+    QFETCH(QString, file);
+    QFETCH(int, quantity);
+    QFETCH(int, fieldLines);
+    QFETCH(QByteArray, trailer);
+    QFile layout(QStringLiteral(MARLOTT_DEMO_DIR "/Etiqueta/") + file);
+    QVERIFY(layout.open(QIODevice::ReadOnly));
+    const QByteArray bytes = layout.readAll();
+    QVERIFY(bytes.contains("\r\n"));
+    QVERIFY(!bytes.contains("\n\n"));
+    const QByteArray job = runJob(bytes, quantity);
+    QVERIFY2(job.endsWith(trailer), job.constData());
+    QVERIFY(!job.contains('<'));
+    // Every field keyword line was filled in: each carries a value of the sample row.
+    int filled = 0;
+    for (const QByteArray &value : {QByteArray("SAPATO SOCIAL MASCUL"), QByteArray("INO COURO LEGITIMO"), QByteArray("SX-100"),
+                                    QByteArray("PRETO"), QByteArray("42"), QByteArray("7891234567895"), QByteArray("1.234,50")})
+        filled += job.count(value);
+    QVERIFY2(filled >= fieldLines, QByteArray::number(filled).constData());
 }
 
 namespace {
