@@ -9,7 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/installation.h"
 
-#include <QFocusEvent>
+#include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -252,10 +252,11 @@ bool TFrmGerarEtiquetas::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     } else if (event->type() == QEvent::FocusOut && watched == EdtCodigoCliente) {
-        // Only a move to another control of this window counts as leaving the field, not the
-        // window losing the activation to a message box or another program.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        // Leaving the field means moving to another control of this window (the new focus widget
+        // is already set when the field hears of it), not the window losing the activation to a
+        // message box or another program, nor the window closing.
+        QWidget *next = QApplication::focusWidget();
+        if (next && next != EdtCodigoCliente && isAncestorOf(next))
             platform::Application::guarded([this] { EdtCodigoClienteExit(); });
     }
     return QWidget::eventFilter(watched, event);

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
@@ -32,7 +34,10 @@ void showLabelPreview(const QList<ReportPage> &pages, QWidget *parent)
         fitPage->trigger();
     else if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
         view->setZoomMode(QPrintPreviewWidget::FitInView);
-    dialog.resize(820, 960);
+    // A page's height fills most of the screen; A4 is about 0.7 as wide as it is high.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int height = screen ? screen->availableGeometry().height() * 9 / 10 : 900;
+    dialog.resize(height * 85 / 100, height);
     dialog.setWindowModality(Qt::NonModal);
     dialog.setWindowState(Qt::WindowNoState);
 

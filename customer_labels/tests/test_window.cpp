@@ -32,6 +32,8 @@ private slots:
     void enterMovesAlongTheTabOrder_data();
     void enterMovesAlongTheTabOrder();
     void otherKeysReachTheField();
+    void lookupAfterAFailedStartTriesTheConnection();
+    void anotherWindowIsNoExitFromTheCodeField();
 
 private:
     void writeConfig(const QByteArray &content);
@@ -189,6 +191,42 @@ void TestWindow::otherKeysReachTheField()
     QTest::keyClicks(window->EdtQtd, QStringLiteral("12"));
     QCOMPARE(window->EdtQtd->text(), QStringLiteral("12"));
     QCOMPARE(QApplication::focusWidget(), window->EdtQtd);
+}
+
+void TestWindow::lookupAfterAFailedStartTriesTheConnection()
+{
+    writeConfig("[CONEXAO]\r\nServer=(embedded)\r\nDatabase=NaoExiste\r\n");
+    auto window = openWindow();
+    m_dialogs->clear();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->EdtCodigoCliente->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(window->EdtCodigoCliente, QStringLiteral("123"));
+    QTest::keyClick(window->EdtCodigoCliente, Qt::Key_Return);
+    // The connection is tried again; its failure goes to the default handler, with its own text.
+    QCOMPARE(m_dialogs->requests().size(), 1);
+    QCOMPARE(m_dialogs->requests().at(0).icon, MessageIcon::Error);
+    QVERIFY(m_dialogs->requests().at(0).text != QStringLiteral("Dados de conexão inválidos"));
+    QCOMPARE(QApplication::focusWidget(), window->EdtRazaoSocial);
+    QVERIFY(!window->btnGerar->isEnabled());
+}
+
+void TestWindow::anotherWindowIsNoExitFromTheCodeField()
+{
+    writeConfig("[CONEXAO]\r\nServer=(embedded)\r\nDatabase=NaoExiste\r\n");
+    auto window = openWindow();
+    m_dialogs->clear();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->EdtCodigoCliente->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(window->EdtCodigoCliente, QStringLiteral("123"));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(m_dialogs->requests().isEmpty());
+    window->close();
+    QVERIFY(m_dialogs->requests().isEmpty());
 }
 
 QTEST_MAIN(TestWindow)
