@@ -17,7 +17,7 @@ namespace dorvik {
 
 namespace {
 
-struct FieldSpec {
+struct LabelLine {
     const char *caption;     // UTF-8
     double captionTop, captionLeft;
     const char *field;
@@ -26,7 +26,7 @@ struct FieldSpec {
 };
 
 // The label, line by line, in millimetres from the band's top-left corner.
-const std::array<FieldSpec, 13> kLabelLayout = {{
+const std::array<LabelLine, 13> kLabelLayout = {{
     {"DESTINATÁRIO:", 0.79, 0.53, "nomcli", 0.26, 29.37, 70},
     {"Nº", 5.29, 137.58, "numero", 5.29, 143.14, 70},
     {"ENDEREÇO:", 7.94, 0.26, "end1", 7.94, 21.70, 70},
@@ -71,20 +71,20 @@ QList<ReportPage> buildLabelPages(const sql::RecordSet &rows)
         ReportPage &page = pages.last();
         const double bandTop = report::kMargin + page.labels * report::kBandHeight;
         const double bandLeft = report::kMargin;
-        for (const FieldSpec &spec : kLabelLayout) {
+        for (const LabelLine &line : kLabelLayout) {
             ReportElement caption;
             caption.kind = ReportElement::Kind::Caption;
-            caption.text = QString::fromUtf8(spec.caption);
-            caption.top = bandTop + spec.captionTop;
-            caption.left = bandLeft + spec.captionLeft;
+            caption.text = QString::fromUtf8(line.caption);
+            caption.top = bandTop + line.captionTop;
+            caption.left = bandLeft + line.captionLeft;
             page.elements.append(caption);
 
             ReportElement value;
             value.kind = ReportElement::Kind::Field;
-            value.field = QString::fromLatin1(spec.field);
-            value.text = valueOf(rows, row, value.field, spec.size);
-            value.top = bandTop + spec.fieldTop;
-            value.left = bandLeft + spec.fieldLeft;
+            value.field = QString::fromLatin1(line.field);
+            value.text = valueOf(rows, row, value.field, line.size);
+            value.top = bandTop + line.fieldTop;
+            value.left = bandLeft + line.fieldLeft;
             page.elements.append(value);
         }
         ReportElement rule;
