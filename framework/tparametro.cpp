@@ -29,8 +29,7 @@ void avisaSemMac()
     platform::showMessage(request);
 }
 
-// The next terminal number, with at least two digits, worked out inside the insert itself:
-// two workstations creating their rows at the same moment cannot read the same largest number.
+// The next terminal number with at least two digits; "00" for an empty table.
 QString proximoTerminal()
 {
     return QStringLiteral("case when MAX(terminal) is null then '00' "
@@ -39,6 +38,16 @@ QString proximoTerminal()
 }
 
 } // namespace
+
+QString InsereParametroSql(const QString &tabela, const QString &computador, const QString &indice)
+{
+    return QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (clienteCodigo, ")
+        + QStringLiteral(" ativaAtacado, vendedorPadrao, codigoVendedorPadrao, ")
+        + QStringLiteral(" ativado, pesqProdResumido, computador, TI, terminal, idEstoqueAcabado )")
+        + QStringLiteral(" select 1,0,0, ") + Aspas(QString()) + QStringLiteral(", 1, 1, ") + Aspas(computador)
+        + QStringLiteral(", ") + indice + QStringLiteral(", ") + proximoTerminal() + QStringLiteral(", ")
+        + Aspas(QStringLiteral("01")) + QStringLiteral(" from ") + tabela + QStringLiteral(" with (updlock, holdlock)");
+}
 
 void DefineTeclasF(const QString &computador, const QString &tabela)
 {
@@ -104,13 +113,7 @@ void CriaParametro(const QString &tabela)
                       + Aspas(ip) + QStringLiteral(", ") + indice + QStringLiteral(", getdate(),") + Aspas(serial)
                       + QStringLiteral(",") + Aspas(mac) + QStringLiteral(")"));
         }
-        c.Executa(QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (clienteCodigo, ")
-                  + QStringLiteral(" ativaAtacado, vendedorPadrao, codigoVendedorPadrao, ")
-                  + QStringLiteral(" ativado, pesqProdResumido, computador, TI, terminal, idEstoqueAcabado )")
-                  + QStringLiteral(" select 1,0,0, ") + Aspas(QString()) + QStringLiteral(", 1, 1, ") + Aspas(computador)
-                  + QStringLiteral(", ") + indice + QStringLiteral(", ") + proximoTerminal() + QStringLiteral(", ")
-                  + Aspas(QStringLiteral("01")) + QStringLiteral(" from ") + tabela
-                  + QStringLiteral(" with (updlock, holdlock)"));
+        c.Executa(InsereParametroSql(tabela, computador, indice));
         DefineTeclasF(computador, tabela);
     }
 

@@ -11,6 +11,11 @@ void DefineTeclasF(const QString &computador, const QString &tabela);
 // Fills caixaF1..caixaF12 of the computer's rows whose caixaF1, caixaF2, caixaF5, caixaF10 are null.
 void DefineTeclasCaixa(const QString &computador, const QString &tabela);
 
+// The insert of a new parameter row. The next terminal number (the table's largest plus one, at
+// least two digits) is worked out inside this one statement, so two workstations creating their
+// rows at the same moment never get the same number.
+QString InsereParametroSql(const QString &tabela, const QString &computador, const QString &indice);
+
 class Tparametro {
 public:
     Tparametro();

@@ -1,0 +1,37 @@
+#pragma once
+// An embedded server with an empty product database "Pluvet" (schema only) and the login vidora,
+// in a temporary installation; the core object connected to it the way the start-up does.
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace sql {
+class Connection;
+}
+
+namespace fixture {
+
+class ProductDatabase {
+public:
+    ProductDatabase();  // QFAILs through the returned state: check ok()
+    ~ProductDatabase(); // frees the core object and the data module
+
+    bool ok() const { return m_ok; }
+    QString error() const { return m_error; }
+    QString password() const { return m_password; }
+    // A second connection to the product database as vidora, as another workstation has.
+    std::unique_ptr<sql::Connection> otherWorkstation() const;
+    // Shifts the server clock so that GETDATE() reads about this moment.
+    void setServerTime(const QDateTime &moment) const;
+    // Statements as the database administrator (integrated security), on the product database.
+    void admin(const QString &statement) const;
+
+private:
+    QTemporaryDir m_root;
+    QString m_password;
+    bool m_ok = false;
+    QString m_error;
+};
+
+} // namespace fixture
