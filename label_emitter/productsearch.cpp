@@ -31,6 +31,21 @@ const QString &productSearchStatement()
     return statement;
 }
 
+sql::RecordSet emptyProductList()
+{
+    using sql::FieldType;
+    const QList<sql::Field> fields = {
+        {QStringLiteral("codlin"), FieldType::Text, 6},       {QStringLiteral("codprd"), FieldType::Text, 20},
+        {QStringLiteral("produto"), FieldType::Text, 216},    {QStringLiteral("nomlin"), FieldType::Text, 60},
+        {QStringLiteral("und"), FieldType::Text, 6},          {QStringLiteral("reffab"), FieldType::Text, 60},
+        {QStringLiteral("descor"), FieldType::Text, 30},      {QStringLiteral("tam"), FieldType::Text, 30},
+        {QStringLiteral("marca"), FieldType::Text, 30},       {QStringLiteral("Fabricante"), FieldType::Text, 30},
+        {QStringLiteral("PrecoVenda"), FieldType::Decimal, 0}, {QStringLiteral("PrecoVenda2"), FieldType::Decimal, 0},
+        {QStringLiteral("desgrp"), FieldType::Text, 30},      {QStringLiteral("obslinha"), FieldType::Text, 255},
+    };
+    return sql::RecordSet(fields, {});
+}
+
 sql::Params productSearchParams(const ProductFilters &filters)
 {
     const auto pattern = [](const QString &typed) { return typed.isEmpty() ? QStringLiteral("%%") : typed; };

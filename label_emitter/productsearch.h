@@ -15,6 +15,9 @@ struct ProductFilters {
 // The statement, exactly as the stores' label searches have always sent it.
 const QString &productSearchStatement();
 
+// The search's columns without rows: what the list shows before the first search.
+sql::RecordSet emptyProductList();
+
 // The bound values: an empty filter becomes "%%", any other is used as typed (no wildcard added).
 sql::Params productSearchParams(const ProductFilters &filters);
 

@@ -167,6 +167,7 @@ TfrmMarlotts::TfrmMarlotts(const QString &programFolder, QWidget *parent)
         filterGrid->setColumnStretch(i, stretch[i]);
         filterFields[i].second->installEventFilter(this);
     }
+    root->addWidget(filters);
 
     // The result list: shown and selected, never edited.
     grOrcamento = new QTableView(this);
@@ -185,10 +186,6 @@ TfrmMarlotts::TfrmMarlotts(const QString &programFolder, QWidget *parent)
     grOrcamento->setFont(QFont(QStringLiteral("Tahoma"), 12));
     m_centred = new CentredDelegate(grOrcamento);
     connect(grOrcamento->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { syncCurrentRow(); });
-    connect(qryProduto, &QAbstractItemModel::modelReset, this, [this] {
-        connect(grOrcamento->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this] { syncCurrentRow(); }, Qt::UniqueConnection);
-    });
     root->addWidget(grOrcamento, 1);
 
     // Quantity, print, close, the count and the label model.
@@ -259,6 +256,7 @@ TfrmMarlotts::TfrmMarlotts(const QString &programFolder, QWidget *parent)
     setTabOrder(m_models->button(0), m_models->button(1));
     setTabOrder(m_models->button(1), m_models->button(2));
 
+    qryProduto->setRecordSet(marlott::emptyProductList());
     showRecords();
 }
 
@@ -415,7 +413,7 @@ void TfrmMarlotts::PesquisaProdutos(const QString &marca, const QString &linha, 
     if (!AdoCon.isOpen())
         ConectaBanco(Servidor, Banco);
     WaitScope wait(*this, QStringLiteral("Executando Pesquisa no Banco de Dados..."));
-    qryProduto->setRecordSet(sql::RecordSet()); // closed before it runs again: a failure leaves the list empty
+    qryProduto->setRecordSet(marlott::emptyProductList()); // closed before it runs again: a failure leaves the list empty
     showRecords();
     sql::RecordSet rows = marlott::searchProducts(AdoCon, filters);
     const int count = rows.rowCount();
