@@ -1,0 +1,29 @@
+// quindar: prepares a store's SQL Server for the product (database, login vidora, config.ini and
+// the data source VIDORA).
+#include "db_setup/mainquindar.h"
+#include "platform/application.h"
+#include "platform/dialogs_qt.h"
+#include "platform/textfile.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quindar"));
+    platform::QtDialogService dialogs;
+    platform::DialogService::setCurrent(&dialogs);
+
+    int result = 0;
+    {
+        TfrmMain frmMain(platform::programFolder());
+        QObject::connect(&frmMain, &TfrmMain::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        frmMain.show();
+        if (QScreen *screen = frmMain.screen())
+            frmMain.move(screen->availableGeometry().center() - frmMain.rect().center());
+        result = platform::Application::runEventLoop();
+    }
+    platform::DialogService::setCurrent(nullptr);
+    return result;
+}
