@@ -13,6 +13,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -121,6 +123,7 @@ private slots:
     void printJobMissingLayout();
     void printJobErrors();
     void printJobExistingPrinterFileIsKept();
+    void printJobToRawPort();
 
     void settingsRead_data();
     void settingsRead();
@@ -575,6 +578,33 @@ void TestMarlottLayout::printJobExistingPrinterFileIsKept()
         QCOMPARE(folder.read(QStringLiteral("Temp/Etiqueta.txt")), crlf({"A\"7891234567895\"", "P0002"}));
     }
     QCOMPARE(folder.read(QStringLiteral("printer.prn")), QByteArray("earlier"));
+}
+
+void TestMarlottLayout::printJobToRawPort()
+{
+    ProgramFolder folder;
+    folder.layout(QStringLiteral("padrao1.txt"), "<LINGUAGEM=2>\r\n<COLUNAS=1>\r\n^XA\r\n<ETIQUETA>\r\n^FD<CODIGOBARRA>\r\n<FIMETIQUETA>\r\n");
+    folder.temp();
+    QTcpServer printer;
+    QVERIFY(printer.listen(QHostAddress::LocalHost));
+    const LabelJob job{folder.path(), 0, sampleRow(), 4, QStringLiteral("socket://127.0.0.1:%1").arg(printer.serverPort())};
+    QCOMPARE(runLabelJob(job), LabelJobResult::Written);
+    QVERIFY(printer.waitForNewConnection(5000));
+    QTcpSocket *peer = printer.nextPendingConnection();
+    QByteArray received;
+    while (peer->state() == QAbstractSocket::ConnectedState && peer->waitForReadyRead(5000))
+        received += peer->readAll();
+    received += peer->readAll();
+    const QByteArray expected = crlf({"^XA", "^FD7891234567895^FS", "^PQ0004,0,1,Y", "^XZ"});
+    QCOMPARE(received, expected);
+    QCOMPARE(folder.read(QStringLiteral("Temp/Etiqueta.txt")), expected);
+
+    // Nobody listening: not reported, the job stays in the work file.
+    const quint16 port = printer.serverPort();
+    printer.close();
+    const LabelJob unreachable{folder.path(), 0, sampleRow(), 1, QStringLiteral("socket://127.0.0.1:%1").arg(port)};
+    QCOMPARE(runLabelJob(unreachable), LabelJobResult::Written);
+    QCOMPARE(folder.read(QStringLiteral("Temp/Etiqueta.txt")), crlf({"^XA", "^FD7891234567895^FS", "^PQ0001,0,1,Y", "^XZ"}));
 }
 
 void TestMarlottLayout::settingsRead_data()
