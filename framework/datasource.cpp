@@ -209,6 +209,16 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+void DataGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    // Rows as high as the grid's font needs, as a data grid sizes them.
+    if (event->type() == QEvent::FontChange) {
+        verticalHeader()->setMinimumSectionSize(1);
+        verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 4);
+    }
+}
+
 void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);

@@ -17,3 +17,4 @@ list(APPEND FRAMEWORK_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/frmtbcomputadorselecionedlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conexao_conectar.cpp
 )
+list(APPEND FRAMEWORK_TESTS_CMAKE ${CMAKE_CURRENT_LIST_DIR}/tests/forms/tests.cmake)

@@ -42,7 +42,6 @@ TfrmSelecionaFilial::TfrmSelecionaFilial(QWidget *parent)
     const QFont linhas = theme::pixelFont(QStringLiteral("Arial"), 24, true);
     DBGrid1->setFont(linhas);
     DBGrid1->setStyleSheet(QStringLiteral("QTableView { color: blue; }"));
-    DBGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(linhas).height() + 4);
     DBGrid1->setColumns({{QStringLiteral("NOME"), 343, {}, false}});
     DBGrid1->setDataSource(dsqrServidores);
     DBGrid1->onKeyPress = [this](QKeyEvent *event) {

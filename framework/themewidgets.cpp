@@ -28,10 +28,9 @@ QColor windowBackground()
 
 static QStringList families(const QString &family)
 {
-    const QString name = family.toLower();
-    if (name == QStringLiteral("arial"))
-        return {family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
-    return {family, QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
+    // Liberation Sans has Arial's widths and comes closest to Tahoma's and MS Sans Serif's, so
+    // captions and titles fit the places designed for them.
+    return {family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
 }
 
 QFont font(const QString &family, int pointSize, bool bold)
@@ -285,6 +284,7 @@ PanelStatusBar::PanelStatusBar(const QList<int> &widths, QWidget *parent)
     : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     for (int width : widths) {
         auto *label = new QLabel(this);
         // The core object finds panel 0 by this name.

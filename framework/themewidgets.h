@@ -22,7 +22,7 @@ QColor buttonFace();
 QColor windowBackground();
 
 // A font by its design name; families missing on the desktop fall back to look-alikes
-// (Arial to Liberation Sans, Tahoma and MS Sans Serif to DejaVu Sans).
+// (Liberation Sans, then DejaVu Sans).
 QFont font(const QString &family, int pointSize, bool bold = false);
 QFont pixelFont(const QString &family, int pixelSize, bool bold = false);
 

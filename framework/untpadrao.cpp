@@ -76,6 +76,9 @@ TfrmPadrao::TfrmPadrao(QWidget *parent)
     lblNomeAplicacao->setTextColor(Qt::red);
     lblNomeAplicacao->setShadow(QColor(192, 192, 192), 3);
     lblNomeAplicacao->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The label sizes itself to its text, from the designed 296 x 36 up.
+    const QSize texto = lblNomeAplicacao->sizeHint() + QSize(lblNomeAplicacao->shadowSize(), 0);
+    lblNomeAplicacao->resize(qMax(296, texto.width()), 36);
     lblNomeAplicacao->raise();
     layout->addWidget(pnlBarra);
 
