@@ -69,10 +69,16 @@ private:
     TfrmMarlotts &m_form;
 };
 
-QIcon printerPicture()
+QPixmap blankPicture()
 {
     QPixmap pixmap(48, 48);
     pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+QIcon printerPicture()
+{
+    QPixmap pixmap = blankPicture();
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(40, 40, 40), 2));
@@ -93,8 +99,7 @@ QIcon printerPicture()
 
 QIcon closePicture()
 {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = blankPicture();
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(120, 0, 0), 2));

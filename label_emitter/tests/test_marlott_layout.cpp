@@ -7,6 +7,7 @@
 #include "label_emitter/printjob.h"
 #include "platform/errors.h"
 #include "platform/regional.h"
+#include "regionalfixtures.h"
 #include "platform/textfile.h"
 #include "sql/recordset.h"
 
@@ -72,29 +73,12 @@ QByteArray blockLayout(const QByteArray &colunas, int blocks)
     return layout;
 }
 
-platform::RegionalSettings brazil()
-{
-    platform::RegionalSettings s;
-    s.decimalSeparator = QLatin1Char(',');
-    s.thousandSeparator = QLatin1Char('.');
-    return s;
-}
-
-platform::RegionalSettings unitedStates()
-{
-    platform::RegionalSettings s;
-    s.shortDatePattern = QStringLiteral("M/d/yyyy");
-    s.decimalSeparator = QLatin1Char('.');
-    s.thousandSeparator = QLatin1Char(',');
-    return s;
-}
-
 } // namespace
 
 class TestMarlottLayout : public QObject {
     Q_OBJECT
 private slots:
-    void init() { platform::RegionalSettings::setCurrent(brazil()); }
+    void init() { platform::RegionalSettings::setCurrent(brazilianSettings()); }
 
     void labelsAcross_data();
     void labelsAcross();
@@ -288,7 +272,7 @@ void TestMarlottLayout::regionalPrices()
 {
     QFETCH(bool, brazilian);
     QFETCH(QByteArray, expected);
-    platform::RegionalSettings::setCurrent(brazilian ? brazil() : unitedStates());
+    platform::RegionalSettings::setCurrent(brazilian ? brazilianSettings() : unitedStatesSettings());
     QCOMPARE(runJob("<precovenda>", 1), expected);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/installation.h"
 #include "platform/regional.h"
+#include "regionalfixtures.h"
 #include "sql/connection.h"
 #include "sql/recordsetmodel.h"
 
@@ -142,10 +143,7 @@ void TestMarlottSearch::initTestCase()
 
 void TestMarlottSearch::init()
 {
-    platform::RegionalSettings brazil;
-    brazil.decimalSeparator = QLatin1Char(',');
-    brazil.thousandSeparator = QLatin1Char('.');
-    platform::RegionalSettings::setCurrent(brazil);
+    platform::RegionalSettings::setCurrent(brazilianSettings());
 }
 
 sql::RecordSet TestMarlottSearch::search(const ProductFilters &filters)

@@ -1,28 +1,13 @@
 // The product search's statement parameters, connection string and count text, without a server.
 #include "label_emitter/productsearch.h"
 #include "platform/regional.h"
+#include "regionalfixtures.h"
 
 #include <QtTest>
 
 using namespace marlott;
 
 namespace {
-
-platform::RegionalSettings brazil()
-{
-    platform::RegionalSettings s;
-    s.decimalSeparator = QLatin1Char(',');
-    s.thousandSeparator = QLatin1Char('.');
-    return s;
-}
-
-platform::RegionalSettings unitedStates()
-{
-    platform::RegionalSettings s;
-    s.decimalSeparator = QLatin1Char('.');
-    s.thousandSeparator = QLatin1Char(',');
-    return s;
-}
 
 } // namespace
 
@@ -77,7 +62,7 @@ void TestMarlottSearchText::itemsFound()
     QFETCH(int, count);
     QFETCH(bool, brazilian);
     QFETCH(QString, text);
-    platform::RegionalSettings::setCurrent(brazilian ? brazil() : unitedStates());
+    platform::RegionalSettings::setCurrent(brazilian ? brazilianSettings() : unitedStatesSettings());
     QCOMPARE(itemsFoundText(count), text);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/installation.h"
 #include "platform/regional.h"
+#include "regionalfixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,10 +92,7 @@ void TestMarlottWindow::init()
     // No installation settings here: a search fails at once with their message, reaching no server.
     platform::Installation::setCurrentRoot(m_root->path());
     m_dialogs = std::make_unique<platform::ScriptedDialogService>();
-    platform::RegionalSettings brazil;
-    brazil.decimalSeparator = QLatin1Char(',');
-    brazil.thousandSeparator = QLatin1Char('.');
-    platform::RegionalSettings::setCurrent(brazil);
+    platform::RegionalSettings::setCurrent(brazilianSettings());
 }
 
 void TestMarlottWindow::cleanup()
