@@ -7,10 +7,6 @@
 
 using namespace marlott;
 
-namespace {
-
-} // namespace
-
 class TestMarlottSearchText : public QObject {
     Q_OBJECT
 private slots:
