@@ -26,14 +26,15 @@ QList<Diagnostic> diagnostics(SQLSMALLINT handleType, SQLHANDLE handle)
         SQLSMALLINT length = 0;
         SQLRETURN rc = SQLGetDiagRec(handleType, handle, record, state, &native,
                                      reinterpret_cast<SQLCHAR *>(message.data()), SQLSMALLINT(message.size()), &length);
-        if (rc == SQL_SUCCESS_WITH_INFO && length >= message.size()) {
-            message.resize(length + 1);
+        if (rc == SQL_SUCCESS_WITH_INFO && length >= message.size() - 1) {
+            message.resize(length * 4 + 1);
             rc = SQLGetDiagRec(handleType, handle, record, state, &native,
                                reinterpret_cast<SQLCHAR *>(message.data()), SQLSMALLINT(message.size()), &length);
         }
         if (!SQL_SUCCEEDED(rc))
             break;
-        message.truncate(std::min<int>(length, int(message.size())));
+        // Up to the terminator: FreeTDS counts characters, not bytes, in the length it gives.
+        message.truncate(qsizetype(qstrnlen(message.constData(), size_t(message.size()))));
         found.append({QString::fromLatin1(reinterpret_cast<const char *>(state)), int(native),
                       withoutVendorPrefixes(QString::fromUtf8(message))});
     }
@@ -195,12 +196,12 @@ public:
             SQLULEN size = 0;
             check(SQLDescribeCol(m_handle, SQLUSMALLINT(i), reinterpret_cast<SQLCHAR *>(name.data()), SQLSMALLINT(name.size()),
                                  &nameLength, &type, &size, &digits, &nullable));
-            if (nameLength >= name.size()) {
-                name.resize(nameLength + 1);
+            if (nameLength >= name.size() - 1) {
+                name.resize(nameLength * 4 + 1);
                 check(SQLDescribeCol(m_handle, SQLUSMALLINT(i), reinterpret_cast<SQLCHAR *>(name.data()),
                                      SQLSMALLINT(name.size()), &nameLength, &type, &size, &digits, &nullable));
             }
-            name.truncate(nameLength);
+            name.truncate(qsizetype(qstrnlen(name.constData(), size_t(name.size())))); // as for messages
             Column column;
             column.field.name = QString::fromUtf8(name);
             switch (type) {
@@ -353,6 +354,10 @@ private:
                 b.text = text.toUtf8();
                 b.indicator = SQLLEN(b.text.size());
                 size = SQLULEN(std::max<qsizetype>(1, text.size()));
+                // Above 4000 characters FreeTDS would declare nvarchar(4000) for a plain
+                // nvarchar parameter; the long type becomes nvarchar(max).
+                if (text.size() > 4000)
+                    sqlType = SQL_WLONGVARCHAR;
                 bufferLength = SQLLEN(b.text.size());
                 if (b.text.isEmpty())
                     b.text = QByteArray(1, '\0');
@@ -553,12 +558,16 @@ std::unique_ptr<Session> connect(const QString &odbcConnectionString, int loginT
     checkHandle(SQLAllocHandle(SQL_HANDLE_DBC, link->env, &link->dbc), SQL_HANDLE_ENV, link->env);
     SQLSetConnectAttr(link->dbc, SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(SQLULEN(std::max(0, loginTimeoutSeconds))), 0);
-    QByteArray text = odbcConnectionString.toUtf8();
-    SQLCHAR out[1024];
+    // The wide call: FreeTDS reads a narrow connection string as Latin-1 before the client
+    // character set is in force, which would garble a password or name with accents.
+    static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC built with 2-byte SQLWCHAR");
+    std::u16string text = odbcConnectionString.toStdU16String();
+    SQLWCHAR out[1024];
     SQLSMALLINT outLength = 0;
-    const SQLRETURN rc = SQLDriverConnect(link->dbc, nullptr, reinterpret_cast<SQLCHAR *>(text.data()),
-                                          SQLSMALLINT(text.size()), out, sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
-    text.fill('\0'); // the password does not linger in a freed buffer
+    const SQLRETURN rc = SQLDriverConnectW(link->dbc, nullptr, reinterpret_cast<SQLWCHAR *>(text.data()),
+                                           SQLSMALLINT(text.size()), out, SQLSMALLINT(std::size(out)), &outLength,
+                                           SQL_DRIVER_NOPROMPT);
+    std::fill(text.begin(), text.end(), u'\0'); // the password does not linger in a freed buffer
     if (!SQL_SUCCEEDED(rc))
         raise(SQL_HANDLE_DBC, link->dbc, secret);
     link->connected = true;

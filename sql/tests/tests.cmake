@@ -13,3 +13,7 @@ pluvet_add_test(NAME test_sql_parameters
 pluvet_add_test(NAME test_sql_odbc
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_odbc.cpp
   LIBS sql Qt6::Network)
+pluvet_add_test(NAME test_sql_freetds
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_freetds.cpp ${CMAKE_CURRENT_LIST_DIR}/faketdsserver.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/faketdsserver.h
+  LIBS sql)
