@@ -1,0 +1,271 @@
+#include "catalog.h"
+#include "functions.h"
+#include "messages.h"
+#include <QDateTime>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace sql::embedded {
+
+Query::Query(sqlite3 *db, const QString &sql) : m_db(db)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
+    if (rc != SQLITE_OK)
+        throwSqliteError(db, rc);
+}
+
+Query::~Query()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void Query::bind(int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(m_stmt, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort:
+        sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+        break;
+    case QMetaType::Bool:
+        sqlite3_bind_int64(m_stmt, index, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Double: case QMetaType::Float:
+        sqlite3_bind_double(m_stmt, index, value.toDouble());
+        break;
+    case QMetaType::QDateTime:
+        bind(index, storageDateTime(roundToTicks(value.toDateTime())));
+        break;
+    case QMetaType::QDate:
+        bind(index, storageDateTime(QDateTime(value.toDate(), QTime(0, 0))));
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = value.toByteArray();
+        sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+bool Query::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(m_stmt);
+    throwSqliteError(m_db, rc);
+}
+
+void Query::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int Query::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+Value Query::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return Value::fromInteger(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_FLOAT:
+        return Value::fromReal(sqlite3_column_double(m_stmt, column));
+    case SQLITE_NULL:
+        return Value::null();
+    default:
+        return Value::fromText(text(column));
+    }
+}
+
+QString Query::text(int column) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, column)) : QString();
+}
+
+qint64 Query::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+bool Query::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+void execSql(sqlite3 *db, const QString &sql)
+{
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    sqlite3_free(error);
+    if (rc != SQLITE_OK)
+        throwSqliteError(db, rc);
+}
+
+void throwSqliteError(sqlite3 *db, int code)
+{
+    const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+    int number = 0;
+    QString message;
+    if (decodeFunctionError(text, &number, &message))
+        throw SqlError(message, number);
+    const int primary = code & 0xff;
+    if (primary == SQLITE_CONSTRAINT) {
+        static const QRegularExpression notNull(QStringLiteral("NOT NULL constraint failed: (?:[^.]+\\.)?(.+)\\.(.+)$"));
+        static const QRegularExpression unique(QStringLiteral("(?:UNIQUE|PRIMARY KEY) constraint failed: ([^.,]+)\\."));
+        auto m = notNull.match(text);
+        if (m.hasMatch())
+            throw messages::nullNotAllowed(m.captured(2), m.captured(1), QStringLiteral("INSERT"));
+        m = unique.match(text);
+        if (m.hasMatch())
+            throw messages::duplicateKey(QStringLiteral("PK_%1").arg(m.captured(1)), m.captured(1));
+    }
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw SqlError(QStringLiteral("Lock request time out period exceeded."), 1222);
+    if (primary == SQLITE_INTERRUPT)
+        throw SqlError(QStringLiteral("Query timeout expired"), 0);
+    throw SqlError(text, 0);
+}
+
+QString quoteIdentifier(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString quoteString(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+int TableInfo::columnIndex(const QString &column) const
+{
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+const ColumnInfo *TableInfo::identityColumn() const
+{
+    for (const ColumnInfo &c : columns)
+        if (c.identity)
+            return &c;
+    return nullptr;
+}
+
+namespace catalog {
+
+void ensureDatabaseTables(sqlite3 *db, const QString &schema)
+{
+    const QString s = quoteIdentifier(schema);
+    execSql(db, QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS %1.__tsql_tables(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE COLLATE NOCASE, crdate TEXT);"
+        "CREATE TABLE IF NOT EXISTS %1.__tsql_columns(table_id INTEGER NOT NULL, ord INTEGER NOT NULL, name TEXT NOT NULL, type INTEGER NOT NULL,"
+        " length INTEGER, precision INTEGER, scale INTEGER, nullable INTEGER, is_identity INTEGER, default_sql TEXT, PRIMARY KEY(table_id, ord));"
+        "CREATE TABLE IF NOT EXISTS %1.__tsql_users(name TEXT PRIMARY KEY COLLATE NOCASE, login TEXT COLLATE NOCASE);"
+        "CREATE TABLE IF NOT EXISTS %1.__tsql_roles(role TEXT COLLATE NOCASE, member TEXT COLLATE NOCASE, PRIMARY KEY(role, member));")
+                    .arg(s));
+}
+
+void ensureServerTables(sqlite3 *db, const QString &schema)
+{
+    const QString s = quoteIdentifier(schema);
+    execSql(db, QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS %1.__tsql_databases(name TEXT PRIMARY KEY COLLATE NOCASE, dbid INTEGER UNIQUE, file TEXT NOT NULL, crdate TEXT);"
+        "CREATE TABLE IF NOT EXISTS %1.__tsql_logins(name TEXT PRIMARY KEY COLLATE NOCASE, kind TEXT NOT NULL, salt BLOB, hash BLOB,"
+        " iterations INTEGER, default_database TEXT, crdate TEXT);"
+        "CREATE TABLE IF NOT EXISTS %1.__tsql_srvroles(login TEXT COLLATE NOCASE, role TEXT COLLATE NOCASE, PRIMARY KEY(login, role));")
+                    .arg(s));
+}
+
+std::optional<TableInfo> findTable(sqlite3 *db, const QString &schema, const QString &name)
+{
+    Query tables(db, QStringLiteral("SELECT id, name FROM %1.__tsql_tables WHERE name = ?1").arg(quoteIdentifier(schema)));
+    tables.bind(1, name);
+    if (!tables.step())
+        return std::nullopt;
+    TableInfo info;
+    info.schema = schema;
+    info.id = tables.integer(0);
+    info.name = tables.text(1);
+    info.fromSql = quoteIdentifier(schema) + QLatin1Char('.') + quoteIdentifier(info.name);
+    Query columns(db, QStringLiteral("SELECT name, type, length, precision, scale, nullable, is_identity, default_sql FROM %1.__tsql_columns"
+                                     " WHERE table_id = ?1 ORDER BY ord")
+                          .arg(quoteIdentifier(schema)));
+    columns.bind(1, info.id);
+    while (columns.step()) {
+        ColumnInfo c;
+        c.name = columns.text(0);
+        c.type = SqlType(BaseType(columns.integer(1)), int(columns.integer(2)), int(columns.integer(3)), int(columns.integer(4)));
+        c.nullable = columns.integer(5) != 0;
+        c.identity = columns.integer(6) != 0;
+        c.defaultSql = columns.text(7);
+        info.columns.push_back(c);
+    }
+    return info;
+}
+
+void addTable(sqlite3 *db, const QString &schema, TableInfo &table)
+{
+    const QString s = quoteIdentifier(schema);
+    Query insert(db, QStringLiteral("INSERT INTO %1.__tsql_tables(name, crdate) VALUES (?1, ?2)").arg(s));
+    insert.bind(1, table.name);
+    insert.bind(2, storageDateTime(QDateTime::currentDateTime()));
+    insert.step();
+    table.id = sqlite3_last_insert_rowid(db);
+    Query column(db, QStringLiteral("INSERT INTO %1.__tsql_columns VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)").arg(s));
+    int ord = 0;
+    for (const ColumnInfo &c : table.columns) {
+        column.reset();
+        column.bind(1, table.id);
+        column.bind(2, ord++);
+        column.bind(3, c.name);
+        column.bind(4, int(c.type.base));
+        column.bind(5, c.type.length);
+        column.bind(6, c.type.precision);
+        column.bind(7, c.type.scale);
+        column.bind(8, c.nullable ? 1 : 0);
+        column.bind(9, c.identity ? 1 : 0);
+        column.bind(10, c.defaultSql.isEmpty() ? QVariant() : QVariant(c.defaultSql));
+        column.step();
+    }
+}
+
+void removeTable(sqlite3 *db, const QString &schema, qint64 id)
+{
+    const QString s = quoteIdentifier(schema);
+    Query a(db, QStringLiteral("DELETE FROM %1.__tsql_columns WHERE table_id = ?1").arg(s));
+    a.bind(1, id);
+    a.step();
+    Query b(db, QStringLiteral("DELETE FROM %1.__tsql_tables WHERE id = ?1").arg(s));
+    b.bind(1, id);
+    b.step();
+}
+
+int schemaVersion(sqlite3 *db, const QString &schema)
+{
+    Query q(db, QStringLiteral("PRAGMA %1.schema_version").arg(quoteIdentifier(schema)));
+    return q.step() ? int(q.integer(0)) : 0;
+}
+
+} // namespace catalog
+} // namespace sql::embedded

@@ -1,0 +1,87 @@
+#pragma once
+// SQLite access and the engine's own bookkeeping tables.
+//
+// Each database (one SQLite file) holds, beside the user's tables:
+//   __tsql_tables   one row per table: id (the object id), name, creation date
+//   __tsql_columns  the T-SQL declaration of every column (type, length, identity, default)
+//   __tsql_users    database users and the login each belongs to
+//   __tsql_roles    database role memberships
+// The master database's file (master.sqlite) also holds the server catalog:
+//   __tsql_databases  name, id, file (relative to the server folder when inside it), date
+//   __tsql_logins     name, kind (S sql, U windows), salt, hash, iterations, default database
+//   __tsql_srvroles   server role memberships
+// Names starting with "__" are the engine's: never shown to, nor created by, a statement.
+#include "sqltypes.h"
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sql::embedded {
+
+// A prepared SQLite statement that finalizes itself.
+class Query {
+public:
+    Query(sqlite3 *db, const QString &sql);
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    void bind(int index, const QVariant &value); // 1-based
+    bool step();                                 // true while a row is there; throws SqlError
+    void reset();
+    int columnCount() const;
+    Value value(int column) const;
+    QString text(int column) const;
+    qint64 integer(int column) const;
+    bool isNull(int column) const;
+    sqlite3_stmt *handle() const { return m_stmt; }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// Runs SQL without results; throws SqlError with SQLite's text.
+void execSql(sqlite3 *db, const QString &sql);
+// Turns the last SQLite error of db into SqlError, mapping the engine's own function errors and
+// SQLite's constraint texts to SQL Server's numbers and messages.
+[[noreturn]] void throwSqliteError(sqlite3 *db, int code);
+
+QString quoteIdentifier(const QString &name); // "name" with inner quotes doubled
+QString quoteString(const QString &text);     // 'text' with inner quotes doubled
+
+struct ColumnInfo {
+    QString name;
+    SqlType type;
+    bool nullable = true;
+    bool identity = false;
+    QString defaultSql;
+};
+
+struct TableInfo {
+    QString schema; // the SQLite schema it lives in ("temp" for #tables)
+    QString name;   // as created
+    qint64 id = 0;
+    std::vector<ColumnInfo> columns;
+    QString fromSql; // what a FROM clause names: "schema"."name", or a subquery for catalog views
+    int columnIndex(const QString &column) const; // without regard to case; -1 when missing
+    const ColumnInfo *identityColumn() const;
+};
+
+namespace catalog {
+
+// Creates the bookkeeping tables in a schema when missing.
+void ensureDatabaseTables(sqlite3 *db, const QString &schema);
+void ensureServerTables(sqlite3 *db, const QString &schema);
+
+std::optional<TableInfo> findTable(sqlite3 *db, const QString &schema, const QString &name);
+void addTable(sqlite3 *db, const QString &schema, TableInfo &table);
+void removeTable(sqlite3 *db, const QString &schema, qint64 id);
+int schemaVersion(sqlite3 *db, const QString &schema);
+
+} // namespace catalog
+} // namespace sql::embedded

@@ -1,0 +1,627 @@
+#include "functions.h"
+#include "messages.h"
+#include <sqlite3.h>
+#include <cmath>
+
+namespace sql::embedded {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Values between SQLite and the conversion routines
+
+Value argumentValue(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return Value::fromInteger(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return Value::fromReal(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        return Value::fromText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    default:
+        return Value::null();
+    }
+}
+
+QString textArgument(sqlite3_value *v)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+void setResult(sqlite3_context *ctx, const Value &v)
+{
+    switch (v.kind) {
+    case Value::Null:
+        sqlite3_result_null(ctx);
+        break;
+    case Value::Integer:
+        sqlite3_result_int64(ctx, v.integer);
+        break;
+    case Value::Real:
+        sqlite3_result_double(ctx, v.real);
+        break;
+    case Value::Text: {
+        const QByteArray utf8 = v.text.toUtf8();
+        sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+void setText(sqlite3_context *ctx, const QString &text)
+{
+    setResult(ctx, Value::fromText(text));
+}
+
+void setError(sqlite3_context *ctx, const SqlError &e)
+{
+    const QByteArray text = QByteArray("\x01") + QByteArray::number(e.number()) + QByteArray("\x01") + e.message().toUtf8();
+    sqlite3_result_error(ctx, text.constData(), int(text.size()));
+}
+
+FunctionState *state(sqlite3_context *ctx)
+{
+    return static_cast<FunctionState *>(sqlite3_user_data(ctx));
+}
+
+bool anyNull(int argc, sqlite3_value **argv, int count)
+{
+    for (int i = 0; i < count && i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return true;
+    return false;
+}
+
+template <typename F>
+void guarded(sqlite3_context *ctx, F body)
+{
+    try {
+        body();
+    } catch (const SqlError &e) {
+        setError(ctx, e);
+    } catch (const std::exception &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+SqlType typeArgument(sqlite3_value **argv, int codeIndex)
+{
+    SqlType t(BaseType(sqlite3_value_int(argv[codeIndex])));
+    t.length = sqlite3_value_int(argv[codeIndex + 1]);
+    t.precision = sqlite3_value_int(argv[codeIndex + 2]);
+    t.scale = sqlite3_value_int(argv[codeIndex + 3]);
+    return t;
+}
+
+// tsql_cast(value, fromCode, fromLength, fromPrecision, fromScale, toCode, toLength, toPrecision, toScale, style)
+void castFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    guarded(ctx, [&] {
+        const SqlType from = typeArgument(argv, 1);
+        const SqlType to = typeArgument(argv, 5);
+        setResult(ctx, convertValue(argumentValue(argv[0]), from, to, sqlite3_value_int(argv[9]), state(ctx)->dateFormat));
+    });
+}
+
+// tsql_store(value, fromCode, fromLength, fromPrecision, fromScale, toCode, toLength, toPrecision, toScale)
+void storeFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    guarded(ctx, [&] {
+        const SqlType from = typeArgument(argv, 1);
+        const SqlType to = typeArgument(argv, 5);
+        setResult(ctx, storeValue(argumentValue(argv[0]), from, to, state(ctx)->dateFormat));
+    });
+}
+
+void getdateFunction(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    FunctionState *s = state(ctx);
+    const QDateTime now = s->now.isValid() ? s->now : QDateTime::currentDateTime();
+    setText(ctx, storageDateTime(roundToTicks(now)));
+}
+
+int datePartOf(const QString &part, const QDateTime &dt)
+{
+    const QString p = part.toLower();
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    if (p == QLatin1String("year") || p == QLatin1String("yy") || p == QLatin1String("yyyy")) return d.year();
+    if (p == QLatin1String("quarter") || p == QLatin1String("qq") || p == QLatin1String("q")) return (d.month() - 1) / 3 + 1;
+    if (p == QLatin1String("month") || p == QLatin1String("mm") || p == QLatin1String("m")) return d.month();
+    if (p == QLatin1String("dayofyear") || p == QLatin1String("dy") || p == QLatin1String("y")) return d.dayOfYear();
+    if (p == QLatin1String("day") || p == QLatin1String("dd") || p == QLatin1String("d")) return d.day();
+    if (p == QLatin1String("week") || p == QLatin1String("wk") || p == QLatin1String("ww")) {
+        // Week 1 holds 1 January; weeks start on Sunday (us_english).
+        const QDate jan1(d.year(), 1, 1);
+        const int offset = jan1.dayOfWeek() % 7; // Sunday 0
+        return (d.dayOfYear() - 1 + offset) / 7 + 1;
+    }
+    if (p == QLatin1String("weekday") || p == QLatin1String("dw")) return d.dayOfWeek() % 7 + 1; // Sunday 1
+    if (p == QLatin1String("hour") || p == QLatin1String("hh")) return t.hour();
+    if (p == QLatin1String("minute") || p == QLatin1String("mi") || p == QLatin1String("n")) return t.minute();
+    if (p == QLatin1String("second") || p == QLatin1String("ss") || p == QLatin1String("s")) return t.second();
+    if (p == QLatin1String("millisecond") || p == QLatin1String("ms")) return t.msec();
+    throw messages::error(155, QStringLiteral("'%1' is not a recognized datepart option.").arg(part));
+}
+
+void datepartFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv, 2)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    guarded(ctx, [&] {
+        sqlite3_result_int64(ctx, datePartOf(textArgument(argv[0]), dateTimeFromStorage(textArgument(argv[1]))));
+    });
+}
+
+void dateaddFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv, 3)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    guarded(ctx, [&] {
+        const QString p = textArgument(argv[0]).toLower();
+        const qint64 n = sqlite3_value_int64(argv[1]);
+        QDateTime dt = dateTimeFromStorage(textArgument(argv[2]));
+        if (p == QLatin1String("year") || p == QLatin1String("yy") || p == QLatin1String("yyyy")) dt = dt.addYears(int(n));
+        else if (p == QLatin1String("quarter") || p == QLatin1String("qq") || p == QLatin1String("q")) dt = dt.addMonths(int(n * 3));
+        else if (p == QLatin1String("month") || p == QLatin1String("mm") || p == QLatin1String("m")) dt = dt.addMonths(int(n));
+        else if (p == QLatin1String("day") || p == QLatin1String("dd") || p == QLatin1String("d") || p == QLatin1String("dayofyear")
+                 || p == QLatin1String("dy") || p == QLatin1String("y") || p == QLatin1String("weekday") || p == QLatin1String("dw"))
+            dt = dt.addDays(n);
+        else if (p == QLatin1String("week") || p == QLatin1String("wk") || p == QLatin1String("ww")) dt = dt.addDays(n * 7);
+        else if (p == QLatin1String("hour") || p == QLatin1String("hh")) dt = dt.addSecs(n * 3600);
+        else if (p == QLatin1String("minute") || p == QLatin1String("mi") || p == QLatin1String("n")) dt = dt.addSecs(n * 60);
+        else if (p == QLatin1String("second") || p == QLatin1String("ss") || p == QLatin1String("s")) dt = dt.addSecs(n);
+        else if (p == QLatin1String("millisecond") || p == QLatin1String("ms")) dt = dt.addMSecs(n);
+        else throw messages::error(155, QStringLiteral("'%1' is not a recognized dateadd option.").arg(p));
+        if (dt.date().year() < 1753 || dt.date().year() > 9999)
+            throw messages::error(517, QStringLiteral("Adding a value to a 'datetime' column caused an overflow."));
+        setText(ctx, storageDateTime(roundToTicks(dt)));
+    });
+}
+
+void datediffFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv, 3)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    guarded(ctx, [&] {
+        const QString p = textArgument(argv[0]).toLower();
+        const QDateTime a = dateTimeFromStorage(textArgument(argv[1]));
+        const QDateTime b = dateTimeFromStorage(textArgument(argv[2]));
+        qint64 r = 0;
+        // DATEDIFF counts the boundaries crossed, not whole periods.
+        if (p == QLatin1String("year") || p == QLatin1String("yy") || p == QLatin1String("yyyy")) r = b.date().year() - a.date().year();
+        else if (p == QLatin1String("quarter") || p == QLatin1String("qq") || p == QLatin1String("q"))
+            r = (b.date().year() * 4 + (b.date().month() - 1) / 3) - (a.date().year() * 4 + (a.date().month() - 1) / 3);
+        else if (p == QLatin1String("month") || p == QLatin1String("mm") || p == QLatin1String("m"))
+            r = (b.date().year() * 12 + b.date().month()) - (a.date().year() * 12 + a.date().month());
+        else if (p == QLatin1String("day") || p == QLatin1String("dd") || p == QLatin1String("d") || p == QLatin1String("dayofyear") || p == QLatin1String("dy") || p == QLatin1String("y"))
+            r = a.date().daysTo(b.date());
+        else if (p == QLatin1String("week") || p == QLatin1String("wk") || p == QLatin1String("ww"))
+            r = (a.date().addDays(-(a.date().dayOfWeek() % 7))).daysTo(b.date().addDays(-(b.date().dayOfWeek() % 7))) / 7;
+        else if (p == QLatin1String("hour") || p == QLatin1String("hh"))
+            r = a.date().daysTo(b.date()) * 24 + b.time().hour() - a.time().hour();
+        else if (p == QLatin1String("minute") || p == QLatin1String("mi") || p == QLatin1String("n"))
+            r = (a.date().daysTo(b.date()) * 24 + b.time().hour() - a.time().hour()) * 60 + b.time().minute() - a.time().minute();
+        else if (p == QLatin1String("second") || p == QLatin1String("ss") || p == QLatin1String("s"))
+            r = QDateTime(a.date(), QTime(a.time().hour(), a.time().minute(), a.time().second())).secsTo(QDateTime(b.date(), QTime(b.time().hour(), b.time().minute(), b.time().second())));
+        else if (p == QLatin1String("millisecond") || p == QLatin1String("ms")) r = a.msecsTo(b);
+        else throw messages::error(155, QStringLiteral("'%1' is not a recognized datediff option.").arg(p));
+        sqlite3_result_int64(ctx, r);
+    });
+}
+
+QString rtrimmed(const QString &s)
+{
+    int end = s.size();
+    while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return s.left(end);
+}
+
+void lenFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int64(ctx, rtrimmed(textArgument(argv[0])).size());
+}
+
+void substringFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv, 3)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    guarded(ctx, [&] {
+        const QString s = textArgument(argv[0]);
+        const qint64 start = sqlite3_value_int64(argv[1]);
+        const qint64 length = sqlite3_value_int64(argv[2]);
+        if (length < 0)
+            throw messages::invalidLength(QStringLiteral("substring"));
+        // Characters start..start+length-1, counted from 1; positions before 1 hold nothing.
+        const qint64 first = std::max<qint64>(start, 1);
+        const qint64 last = start + length - 1;
+        if (last < first || first > s.size()) {
+            setText(ctx, QString());
+            return;
+        }
+        setText(ctx, s.mid(int(first - 1), int(std::min<qint64>(last, s.size()) - first + 1)));
+    });
+}
+
+void leftFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv, 2)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    guarded(ctx, [&] {
+        const qint64 n = sqlite3_value_int64(argv[1]);
+        if (n < 0)
+            throw messages::invalidLength(QStringLiteral("left"));
+        setText(ctx, textArgument(argv[0]).left(int(std::min<qint64>(n, INT_MAX))));
+    });
+}
+
+void rightFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv, 2)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    guarded(ctx, [&] {
+        const qint64 n = sqlite3_value_int64(argv[1]);
+        if (n < 0)
+            throw messages::invalidLength(QStringLiteral("right"));
+        setText(ctx, textArgument(argv[0]).right(int(std::min<qint64>(n, INT_MAX))));
+    });
+}
+
+void upperFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    setText(ctx, textArgument(argv[0]).toUpper());
+}
+
+void lowerFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    setText(ctx, textArgument(argv[0]).toLower());
+}
+
+void ltrimFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = textArgument(argv[0]);
+    int i = 0;
+    while (i < s.size() && s.at(i) == QLatin1Char(' '))
+        ++i;
+    setText(ctx, s.mid(i));
+}
+
+void rtrimFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    setText(ctx, rtrimmed(textArgument(argv[0])));
+}
+
+QChar fold(QChar c)
+{
+    return c.toCaseFolded();
+}
+
+void replaceFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv, 3)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString s = textArgument(argv[0]);
+    const QString find = textArgument(argv[1]);
+    if (!find.isEmpty())
+        s.replace(find, textArgument(argv[2]), Qt::CaseInsensitive);
+    setText(ctx, s);
+}
+
+void charindexFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv, 2)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString find = textArgument(argv[0]);
+    const QString s = textArgument(argv[1]);
+    qint64 start = argc > 2 ? sqlite3_value_int64(argv[2]) : 1;
+    if (start < 1)
+        start = 1;
+    if (find.isEmpty()) {
+        sqlite3_result_int64(ctx, 0);
+        return;
+    }
+    sqlite3_result_int64(ctx, s.indexOf(find, int(start - 1), Qt::CaseInsensitive) + 1);
+}
+
+void replicateFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv, 2)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const qint64 n = sqlite3_value_int64(argv[1]);
+    if (n < 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    setText(ctx, textArgument(argv[0]).repeated(int(std::min<qint64>(n, 8000))));
+}
+
+void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv, argc)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QChar escape;
+    if (argc > 2) {
+        const QString e = textArgument(argv[2]);
+        if (e.size() != 1) {
+            setError(ctx, messages::error(506, QStringLiteral("The invalid escape character \"%1\" was specified in a LIKE predicate.").arg(e)));
+            return;
+        }
+        escape = e.at(0);
+    }
+    Value value = argumentValue(argv[0]);
+    QString text = value.kind == Value::Text ? value.text
+        : value.kind == Value::Integer ? QString::number(value.integer) : QString::number(value.real, 'g', 15);
+    sqlite3_result_int(ctx, likeMatch(text, textArgument(argv[1]), escape) ? 1 : 0);
+}
+
+void divideFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv, 2)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const bool modulo = sqlite3_user_data(ctx) != nullptr;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+        const qint64 b = sqlite3_value_int64(argv[1]);
+        if (b == 0) {
+            setError(ctx, messages::divideByZero());
+            return;
+        }
+        const qint64 a = sqlite3_value_int64(argv[0]);
+        sqlite3_result_int64(ctx, modulo ? a % b : a / b); // truncation toward zero, as SQL Server
+        return;
+    }
+    const double b = sqlite3_value_double(argv[1]);
+    if (b == 0) {
+        setError(ctx, messages::divideByZero());
+        return;
+    }
+    const double a = sqlite3_value_double(argv[0]);
+    sqlite3_result_double(ctx, modulo ? std::fmod(a, b) : a / b);
+}
+
+void errorFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    setError(ctx, messages::error(sqlite3_value_int(argv[0]), textArgument(argv[1])));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Collation
+
+int asciiLower(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+}
+
+// Primary key (base letters without case) and secondary key (accents) of one text.
+void sortKeys(const QString &s, QString *primary, QString *secondary)
+{
+    for (QChar c : s) {
+        QChar base = c;
+        QChar accent;
+        if (c.decompositionTag() == QChar::Canonical) {
+            const QString d = c.decomposition();
+            if (!d.isEmpty()) {
+                base = d.at(0);
+                if (d.size() > 1)
+                    accent = d.at(1);
+            }
+        }
+        primary->append(base.toCaseFolded());
+        secondary->append(accent.isNull() ? QChar(u' ') : accent);
+    }
+}
+
+int collate(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    const auto *pa = static_cast<const unsigned char *>(a);
+    const auto *pb = static_cast<const unsigned char *>(b);
+    while (lengthA > 0 && pa[lengthA - 1] == ' ')
+        --lengthA;
+    while (lengthB > 0 && pb[lengthB - 1] == ' ')
+        --lengthB;
+    const int n = std::min(lengthA, lengthB);
+    for (int i = 0; i < n; ++i) {
+        if (pa[i] >= 0x80 || pb[i] >= 0x80)
+            return compareText(QString::fromUtf8(reinterpret_cast<const char *>(pa), lengthA),
+                               QString::fromUtf8(reinterpret_cast<const char *>(pb), lengthB));
+        const int ca = asciiLower(pa[i]), cb = asciiLower(pb[i]);
+        if (ca != cb)
+            return ca - cb;
+    }
+    for (int i = n; i < lengthA; ++i)
+        if (pa[i] >= 0x80)
+            return compareText(QString::fromUtf8(reinterpret_cast<const char *>(pa), lengthA),
+                               QString::fromUtf8(reinterpret_cast<const char *>(pb), lengthB));
+    for (int i = n; i < lengthB; ++i)
+        if (pb[i] >= 0x80)
+            return compareText(QString::fromUtf8(reinterpret_cast<const char *>(pa), lengthA),
+                               QString::fromUtf8(reinterpret_cast<const char *>(pb), lengthB));
+    return lengthA - lengthB;
+}
+
+void addFunction(sqlite3 *db, const char *name, int argc, void *user, void (*f)(sqlite3_context *, int, sqlite3_value **),
+                 bool deterministic = true)
+{
+    const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
+    sqlite3_create_function_v2(db, name, argc, flags, user, f, nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+int compareText(const QString &a, const QString &b)
+{
+    const QString ta = rtrimmed(a), tb = rtrimmed(b);
+    QString pa, sa, pb, sb;
+    sortKeys(ta, &pa, &sa);
+    sortKeys(tb, &pb, &sb);
+    const int primary = pa.compare(pb);
+    if (primary != 0)
+        return primary;
+    return sa.compare(sb);
+}
+
+namespace {
+
+bool likeAt(const QString &v, int vi, const QString &p, int pi, QChar escape)
+{
+    while (pi < p.size()) {
+        const QChar c = p.at(pi);
+        if (!escape.isNull() && c == escape && pi + 1 < p.size()) {
+            if (vi >= v.size() || fold(v.at(vi)) != fold(p.at(pi + 1)))
+                return false;
+            ++vi;
+            pi += 2;
+            continue;
+        }
+        if (c == QLatin1Char('%')) {
+            while (pi < p.size() && p.at(pi) == QLatin1Char('%'))
+                ++pi;
+            if (pi == p.size())
+                return true;
+            for (int k = vi; k <= v.size(); ++k)
+                if (likeAt(v, k, p, pi, escape))
+                    return true;
+            return false;
+        }
+        if (vi >= v.size())
+            return false;
+        if (c == QLatin1Char('_')) {
+            ++vi;
+            ++pi;
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            const int close = p.indexOf(QLatin1Char(']'), pi + 2);
+            if (close > pi) {
+                QString set = p.mid(pi + 1, close - pi - 1);
+                bool negate = false;
+                if (set.startsWith(QLatin1Char('^')) && set.size() > 1) {
+                    negate = true;
+                    set = set.mid(1);
+                }
+                const QChar x = fold(v.at(vi));
+                bool found = false;
+                for (int k = 0; k < set.size(); ++k) {
+                    if (k + 2 < set.size() && set.at(k + 1) == QLatin1Char('-')) {
+                        const QString xs(x);
+                        if (compareText(xs, QString(fold(set.at(k)))) >= 0 && compareText(xs, QString(fold(set.at(k + 2)))) <= 0)
+                            found = true;
+                        k += 2;
+                    } else if (fold(set.at(k)) == x) {
+                        found = true;
+                    }
+                }
+                if (found == negate)
+                    return false;
+                ++vi;
+                pi = close + 1;
+                continue;
+            }
+        }
+        if (fold(v.at(vi)) != fold(c))
+            return false;
+        ++vi;
+        ++pi;
+    }
+    return vi == v.size();
+}
+
+} // namespace
+
+bool likeMatch(const QString &value, const QString &pattern, QChar escape)
+{
+    // Trailing blanks of the value do not count; those of the pattern do.
+    if (likeAt(value, 0, pattern, 0, escape))
+        return true;
+    const QString trimmed = rtrimmed(value);
+    return trimmed.size() != value.size() && likeAt(trimmed, 0, pattern, 0, escape);
+}
+
+bool decodeFunctionError(const QString &text, int *number, QString *message)
+{
+    const int start = text.indexOf(QChar(1));
+    if (start < 0)
+        return false;
+    const int second = text.indexOf(QChar(1), start + 1);
+    if (second < 0)
+        return false;
+    *number = text.mid(start + 1, second - start - 1).toInt();
+    *message = text.mid(second + 1);
+    return true;
+}
+
+void registerFunctions(sqlite3 *db, FunctionState *s)
+{
+    sqlite3_create_collation_v2(db, collationName, SQLITE_UTF8, nullptr, collate, nullptr);
+    addFunction(db, "tsql_cast", 10, s, castFunction);
+    addFunction(db, "tsql_store", 9, s, storeFunction);
+    // One value per statement: the session sets it before each statement runs.
+    addFunction(db, "tsql_getdate", 0, s, getdateFunction, false);
+    addFunction(db, "tsql_datepart", 2, s, datepartFunction);
+    addFunction(db, "tsql_dateadd", 3, s, dateaddFunction);
+    addFunction(db, "tsql_datediff", 3, s, datediffFunction);
+    addFunction(db, "tsql_len", 1, s, lenFunction);
+    addFunction(db, "tsql_substring", 3, s, substringFunction);
+    addFunction(db, "tsql_left", 2, s, leftFunction);
+    addFunction(db, "tsql_right", 2, s, rightFunction);
+    addFunction(db, "tsql_upper", 1, s, upperFunction);
+    addFunction(db, "tsql_lower", 1, s, lowerFunction);
+    addFunction(db, "tsql_ltrim", 1, s, ltrimFunction);
+    addFunction(db, "tsql_rtrim", 1, s, rtrimFunction);
+    addFunction(db, "tsql_replace", 3, s, replaceFunction);
+    addFunction(db, "tsql_charindex", 2, s, charindexFunction);
+    addFunction(db, "tsql_charindex", 3, s, charindexFunction);
+    addFunction(db, "tsql_replicate", 2, s, replicateFunction);
+    addFunction(db, "tsql_like", 2, s, likeFunction);
+    addFunction(db, "tsql_like", 3, s, likeFunction);
+    addFunction(db, "tsql_divide", 2, nullptr, divideFunction);
+    static int moduloTag = 1;
+    addFunction(db, "tsql_modulo", 2, &moduloTag, divideFunction);
+    addFunction(db, "tsql_error", 2, nullptr, errorFunction, false);
+}
+
+} // namespace sql::embedded

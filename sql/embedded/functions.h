@@ -1,0 +1,36 @@
+#pragma once
+// SQL Server's functions, comparisons and conversions as SQLite functions and one collation,
+// registered on every connection the engine opens.
+//
+// Errors leave a function as SQLite errors whose text is "\x01<number>\x01<message>", so that
+// the session can give SQL Server's number back (see decodeFunctionError).
+#include "sqltypes.h"
+#include <QDateTime>
+#include <QString>
+
+struct sqlite3;
+
+namespace sql::embedded {
+
+// What the functions read of their session.
+struct FunctionState {
+    DateFormat dateFormat = DateFormat::mdy;
+    QDateTime now; // GETDATE() of the running statement: one value per statement, as SQL Server gives it
+};
+
+// The collation every text column and comparison uses: SQL_Latin1_General_CP1_CI_AS in
+// miniature: letters compare without regard to case but with regard to accents, accented
+// letters sort beside their base letter, and trailing blanks do not count.
+inline constexpr const char *collationName = "TSQL";
+
+void registerFunctions(sqlite3 *db, FunctionState *state);
+
+// Compares two texts as the collation does (<0, 0, >0).
+int compareText(const QString &a, const QString &b);
+// T-SQL LIKE: % _ [set] [^set] [a-f], case-insensitive, accent-sensitive; escape may be null.
+bool likeMatch(const QString &value, const QString &pattern, QChar escape = QChar());
+
+// An SQLite error text produced by a function: true and the number and message when it is one.
+bool decodeFunctionError(const QString &text, int *number, QString *message);
+
+} // namespace sql::embedded

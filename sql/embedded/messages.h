@@ -1,0 +1,100 @@
+#pragma once
+// SQL Server's own messages for the failures the programs meet, one place for each text.
+#include "sql/sqlerror.h"
+#include <QString>
+
+namespace sql::embedded::messages {
+
+inline SqlError error(int number, const QString &text) { return SqlError(text, number); }
+
+inline SqlError invalidObjectName(const QString &name)
+{
+    return error(208, QStringLiteral("Invalid object name '%1'.").arg(name));
+}
+inline SqlError invalidColumnName(const QString &name)
+{
+    return error(207, QStringLiteral("Invalid column name '%1'.").arg(name));
+}
+inline SqlError ambiguousColumnName(const QString &name)
+{
+    return error(209, QStringLiteral("Ambiguous column name '%1'.").arg(name));
+}
+inline SqlError objectExists(const QString &name)
+{
+    return error(2714, QStringLiteral("There is already an object named '%1' in the database.").arg(name));
+}
+inline SqlError loginFailed(const QString &user)
+{
+    return error(18456, QStringLiteral("Login failed for user '%1'.").arg(user));
+}
+inline SqlError cannotOpenDatabase(const QString &database)
+{
+    return error(4060, QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(database));
+}
+inline SqlError databaseMissing(const QString &database)
+{
+    return error(911, QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(database));
+}
+inline SqlError truncated()
+{
+    return error(8152, QStringLiteral("String or binary data would be truncated."));
+}
+inline SqlError conversionToInt(const QString &typeName, const QString &value, const QString &target)
+{
+    return error(245, QStringLiteral("Conversion failed when converting the %1 value '%2' to data type %3.").arg(typeName, value, target));
+}
+inline SqlError dateConversion()
+{
+    return error(241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+}
+inline SqlError dateOutOfRange(const QString &from, const QString &to)
+{
+    return error(242, QStringLiteral("The conversion of a %1 data type to a %2 data type resulted in an out-of-range value.").arg(from, to));
+}
+inline SqlError moneyConversion()
+{
+    return error(235, QStringLiteral("Cannot convert a char value to money. The char value has incorrect syntax."));
+}
+inline SqlError numericConversion(const QString &from, const QString &to)
+{
+    return error(8114, QStringLiteral("Error converting data type %1 to %2.").arg(from, to));
+}
+inline SqlError arithmeticOverflow(const QString &type)
+{
+    return error(8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(type));
+}
+inline SqlError divideByZero()
+{
+    return error(8134, QStringLiteral("Divide by zero error encountered."));
+}
+inline SqlError identityInsert(const QString &table)
+{
+    return error(544, QStringLiteral("Cannot insert explicit value for identity column in table '%1' when IDENTITY_INSERT is set to OFF.").arg(table));
+}
+inline SqlError nullNotAllowed(const QString &column, const QString &table, const QString &statement)
+{
+    return error(515, QStringLiteral("Cannot insert the value NULL into column '%1', table '%2'; column does not allow nulls. %3 fails.")
+                          .arg(column, table, statement));
+}
+inline SqlError duplicateKey(const QString &constraint, const QString &table)
+{
+    return error(2627, QStringLiteral("Violation of PRIMARY KEY constraint '%1'. Cannot insert duplicate key in object 'dbo.%2'.").arg(constraint, table));
+}
+inline SqlError syntaxNear(const QString &text)
+{
+    return error(102, QStringLiteral("Incorrect syntax near '%1'.").arg(text));
+}
+inline SqlError invalidLength(const QString &function)
+{
+    return error(536, QStringLiteral("Invalid length parameter passed to the %1 function.").arg(function));
+}
+inline SqlError notSupported(const QString &construct)
+{
+    return error(0, QStringLiteral("%1 is not supported by the embedded engine.").arg(construct));
+}
+inline SqlError statementTerminated(const QString &statement)
+{
+    return error(3013, QStringLiteral("%1 is terminating abnormally.").arg(statement));
+}
+
+} // namespace sql::embedded::messages

@@ -1,0 +1,83 @@
+#pragma once
+// One connection to the embedded server: a login, a current database, its #temp tables, and the
+// statements it runs. sql::embedded::open() makes one.
+#include "generator.h"
+#include "functions.h"
+#include "sql/session.h"
+#include <QHash>
+#include <memory>
+
+namespace sql::embedded {
+
+class EmbeddedSession : public Session, public NameResolver {
+public:
+    EmbeddedSession(const QString &serverFolder, const ConnectionSettings &settings);
+    ~EmbeddedSession() override;
+
+    int execute(const QString &statement, const Params &params) override;
+    RecordSet query(const QString &statement, const Params &params) override;
+    std::unique_ptr<RowStream> stream(const QString &statement, const Params &params) override;
+    void setCommandTimeout(int seconds) override;
+
+    // NameResolver
+    TableInfo table(const ObjectName &name) override;
+    bool tableExists(const ObjectName &name) override;
+    QString currentDatabase() const override { return m_database; }
+    QString loginName() const override { return m_login; }
+    DateFormat dateFormat() const override { return m_state.dateFormat; }
+
+    // The SQLite text a statement becomes (for tests and benchmarks); throws SqlError.
+    QString translation(const QString &statement);
+
+private:
+    struct Cached;
+    struct Result {
+        bool hasRows = false;
+        RecordSet rows;
+        int affected = -1;
+    };
+
+    void login(const ConnectionSettings &settings);
+    void useDatabase(const QString &name, bool atLogin);
+    QString attach(const QString &database);
+    bool canAccess(const QString &database);
+    bool hasServerRole(const QString &role) const;
+    bool isDbOwner();
+    void requireServerRole(const QStringList &roles, const QString &message, int number);
+    std::shared_ptr<const std::vector<StatementPtr>> parsed(const QString &text);
+    const Translation &translated(const Statement &statement);
+    void beginStatement();
+    Result runBatch(const QString &text, const Params &params, bool wantRows);
+    Result run(const Statement &statement, const Params &params);
+    Result runTranslated(const Statement &statement, const Params &params);
+    void bindParameters(class Query &query, const Translation &t, const Params &params);
+
+    void createTable(const struct CreateTableStatement &s);
+    void dropTable(const struct DropTableStatement &s);
+    void createIndex(const struct CreateIndexStatement &s);
+    void createLogin(const struct CreateLoginStatement &s);
+    void createUser(const struct CreateUserStatement &s);
+    Result exec(const struct ExecStatement &s);
+    Result restoreFileList(const struct RestoreStatement &s);
+    void restoreDatabase(const struct RestoreStatement &s);
+    void backupDatabase(const struct BackupStatement &s);
+    void createDatabase(const QString &name);
+    void dropDatabase(const QString &name);
+    void set(const struct SetStatement &s);
+    QString tableSchema(const ObjectName &name, bool forCreate);
+
+    QString m_folder;
+    sqlite3 *m_db = nullptr;
+    FunctionState m_state;
+    QString m_login;
+    bool m_sysadmin = false;
+    QString m_database;
+    QHash<QString, QString> m_attached; // lower-case database name -> SQLite schema
+    bool m_tempReady = false;
+    int m_commandTimeout = 0;
+    qint64 m_deadline = 0;
+    QHash<QString, std::shared_ptr<const std::vector<StatementPtr>>> m_batches;
+    QHash<QString, std::shared_ptr<Cached>> m_translations;
+};
+
+} // namespace sql::embedded

@@ -1,0 +1,804 @@
+#include "sqltypes.h"
+#include "messages.h"
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace sql::embedded {
+
+bool SqlType::isString() const
+{
+    switch (base) {
+    case BaseType::Char: case BaseType::VarChar: case BaseType::NChar: case BaseType::NVarChar:
+    case BaseType::Text: case BaseType::NText:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SqlType::isUnicode() const
+{
+    return base == BaseType::NChar || base == BaseType::NVarChar || base == BaseType::NText;
+}
+
+bool SqlType::isNumeric() const
+{
+    switch (base) {
+    case BaseType::Bit: case BaseType::TinyInt: case BaseType::SmallInt: case BaseType::Int: case BaseType::BigInt:
+    case BaseType::SmallMoney: case BaseType::Money: case BaseType::Decimal: case BaseType::Real: case BaseType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SqlType::isInteger() const
+{
+    switch (base) {
+    case BaseType::Bit: case BaseType::TinyInt: case BaseType::SmallInt: case BaseType::Int: case BaseType::BigInt:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SqlType::isDateTime() const
+{
+    return base == BaseType::Date || base == BaseType::SmallDateTime || base == BaseType::DateTime;
+}
+
+QString SqlType::name() const
+{
+    switch (base) {
+    case BaseType::Unknown: return QStringLiteral("sql_variant");
+    case BaseType::Null: return QStringLiteral("int");
+    case BaseType::Bit: return QStringLiteral("bit");
+    case BaseType::TinyInt: return QStringLiteral("tinyint");
+    case BaseType::SmallInt: return QStringLiteral("smallint");
+    case BaseType::Int: return QStringLiteral("int");
+    case BaseType::BigInt: return QStringLiteral("bigint");
+    case BaseType::SmallMoney: return QStringLiteral("smallmoney");
+    case BaseType::Money: return QStringLiteral("money");
+    case BaseType::Decimal: return QStringLiteral("numeric");
+    case BaseType::Real: return QStringLiteral("real");
+    case BaseType::Float: return QStringLiteral("float");
+    case BaseType::Char: return QStringLiteral("char");
+    case BaseType::VarChar: return QStringLiteral("varchar");
+    case BaseType::NChar: return QStringLiteral("nchar");
+    case BaseType::NVarChar: return QStringLiteral("nvarchar");
+    case BaseType::Text: return QStringLiteral("text");
+    case BaseType::NText: return QStringLiteral("ntext");
+    case BaseType::Date: return QStringLiteral("date");
+    case BaseType::SmallDateTime: return QStringLiteral("smalldatetime");
+    case BaseType::DateTime: return QStringLiteral("datetime");
+    }
+    return QString();
+}
+
+QString SqlType::declaration() const
+{
+    switch (base) {
+    case BaseType::Char: case BaseType::VarChar: case BaseType::NChar: case BaseType::NVarChar:
+        return QStringLiteral("%1(%2)").arg(name(), length < 0 ? QStringLiteral("max") : QString::number(length));
+    case BaseType::Decimal:
+        return QStringLiteral("decimal(%1,%2)").arg(precision).arg(scale);
+    default:
+        return name();
+    }
+}
+
+FieldType SqlType::fieldType() const
+{
+    if (isString())
+        return FieldType::Text;
+    if (base == BaseType::Bit)
+        return FieldType::Boolean;
+    if (isInteger() || base == BaseType::Null)
+        return FieldType::Integer;
+    if (isNumeric())
+        return FieldType::Decimal;
+    if (isDateTime())
+        return FieldType::DateTime;
+    return FieldType::Unknown;
+}
+
+int precedence(BaseType type)
+{
+    switch (type) {
+    case BaseType::DateTime: return 30;
+    case BaseType::SmallDateTime: return 29;
+    case BaseType::Date: return 28;
+    case BaseType::Float: return 27;
+    case BaseType::Real: return 26;
+    case BaseType::Decimal: return 25;
+    case BaseType::Money: return 24;
+    case BaseType::SmallMoney: return 23;
+    case BaseType::BigInt: return 22;
+    case BaseType::Int: return 21;
+    case BaseType::SmallInt: return 20;
+    case BaseType::TinyInt: return 19;
+    case BaseType::Bit: return 18;
+    case BaseType::NText: return 17;
+    case BaseType::Text: return 16;
+    case BaseType::NVarChar: return 15;
+    case BaseType::NChar: return 14;
+    case BaseType::VarChar: return 13;
+    case BaseType::Char: return 12;
+    case BaseType::Null: return 0;
+    case BaseType::Unknown: return 1;
+    }
+    return 0;
+}
+
+SqlType higherType(const SqlType &a, const SqlType &b)
+{
+    if (a.isString() && b.isString()) {
+        // The longer of two texts, unicode when either is.
+        SqlType result = precedence(a.base) >= precedence(b.base) ? a : b;
+        if (a.length < 0 || b.length < 0)
+            result.length = -1;
+        else
+            result.length = std::max(a.length, b.length);
+        return result;
+    }
+    return precedence(a.base) >= precedence(b.base) ? a : b;
+}
+
+BaseType baseTypeFromName(const QString &name)
+{
+    static const QHash<QString, BaseType> names = {
+        {QStringLiteral("bit"), BaseType::Bit},
+        {QStringLiteral("tinyint"), BaseType::TinyInt},
+        {QStringLiteral("smallint"), BaseType::SmallInt},
+        {QStringLiteral("int"), BaseType::Int},
+        {QStringLiteral("integer"), BaseType::Int},
+        {QStringLiteral("bigint"), BaseType::BigInt},
+        {QStringLiteral("smallmoney"), BaseType::SmallMoney},
+        {QStringLiteral("money"), BaseType::Money},
+        {QStringLiteral("decimal"), BaseType::Decimal},
+        {QStringLiteral("numeric"), BaseType::Decimal},
+        {QStringLiteral("real"), BaseType::Real},
+        {QStringLiteral("float"), BaseType::Float},
+        {QStringLiteral("char"), BaseType::Char},
+        {QStringLiteral("varchar"), BaseType::VarChar},
+        {QStringLiteral("nchar"), BaseType::NChar},
+        {QStringLiteral("nvarchar"), BaseType::NVarChar},
+        {QStringLiteral("sysname"), BaseType::NVarChar},
+        {QStringLiteral("text"), BaseType::Text},
+        {QStringLiteral("ntext"), BaseType::NText},
+        {QStringLiteral("date"), BaseType::Date},
+        {QStringLiteral("smalldatetime"), BaseType::SmallDateTime},
+        {QStringLiteral("datetime"), BaseType::DateTime},
+    };
+    return names.value(name.toLower(), BaseType::Unknown);
+}
+
+std::optional<DateFormat> dateFormatFromName(const QString &name)
+{
+    const QString n = name.toLower();
+    if (n == QLatin1String("mdy")) return DateFormat::mdy;
+    if (n == QLatin1String("dmy")) return DateFormat::dmy;
+    if (n == QLatin1String("ymd")) return DateFormat::ymd;
+    if (n == QLatin1String("ydm")) return DateFormat::ydm;
+    if (n == QLatin1String("myd")) return DateFormat::myd;
+    if (n == QLatin1String("dym")) return DateFormat::dym;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Date and time
+
+QDateTime roundToTicks(const QDateTime &value)
+{
+    // datetime counts time in 1/300 s: milliseconds end in 0, 3 or 7.
+    const QTime t = value.time();
+    const qint64 ms = qint64(t.msecsSinceStartOfDay());
+    const qint64 ticks = (ms * 300 + 500) / 1000;
+    const qint64 rounded = (ticks * 1000 + 150) / 300;
+    return QDateTime(value.date(), QTime(0, 0)).addMSecs(rounded);
+}
+
+QString storageDateTime(const QDateTime &value)
+{
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+QDateTime dateTimeFromStorage(const QString &text)
+{
+    if (text.size() == 10)
+        return QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    QDateTime value = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (!value.isValid())
+        value = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return value;
+}
+
+namespace {
+
+const char *const monthNames[] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+
+int monthFromName(const QString &word)
+{
+    const QString w = word.toLower();
+    if (w.size() < 3)
+        return 0;
+    for (int i = 0; i < 12; ++i) {
+        if (w.startsWith(QLatin1String(monthNames[i])))
+            return i + 1;
+    }
+    return 0;
+}
+
+int expandYear(const QString &digits)
+{
+    const int y = digits.toInt();
+    if (digits.size() <= 2)
+        return y < 50 ? 2000 + y : 1900 + y; // two-digit year cutoff 2049
+    return y;
+}
+
+// Reads "hh:mi[:ss[.fff|:mmm]][ AM|PM]"; false when it is no time.
+bool parseTime(const QString &text, QTime *time, bool *outOfRange)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^(\\d{1,2})(?::(\\d{1,2})(?::(\\d{1,2})(?:([.:])(\\d{1,9}))?)?)?\\s*([AaPp][Mm])?$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    if (m.captured(2).isEmpty() && m.captured(6).isEmpty())
+        return false; // a lone number is no time
+    int hour = m.captured(1).toInt();
+    const int minute = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+    const int second = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    int msec = 0;
+    if (!m.captured(5).isEmpty()) {
+        if (m.captured(4) == QLatin1String(":")) {
+            msec = m.captured(5).toInt();
+        } else {
+            QString frac = m.captured(5).left(3);
+            while (frac.size() < 3)
+                frac.append(QLatin1Char('0'));
+            msec = frac.toInt();
+        }
+    }
+    const QString ampm = m.captured(6).toUpper();
+    if (!ampm.isEmpty()) {
+        if (hour > 12) {
+            *outOfRange = false;
+            return false;
+        }
+        if (ampm == QLatin1String("PM") && hour < 12)
+            hour += 12;
+        if (ampm == QLatin1String("AM") && hour == 12)
+            hour = 0;
+    }
+    if (hour > 23 || minute > 59 || second > 59 || msec > 999)
+        return false;
+    *time = QTime(hour, minute, second, msec);
+    return true;
+}
+
+bool validDate(int y, int m, int d)
+{
+    return y >= 1753 && y <= 9999 && QDate::isValid(y, m, d);
+}
+
+} // namespace
+
+std::optional<QDateTime> parseDateTime(const QString &input, DateFormat format, int *error)
+{
+    *error = 241;
+    const QString text = input.trimmed();
+    QDate date(1900, 1, 1);
+    QTime time(0, 0);
+    if (text.isEmpty())
+        return QDateTime(date, time);
+
+    // ISO 8601: never affected by DATEFORMAT.
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}:\\d{2}:\\d{2}(?:\\.\\d{1,3})?)Z?$"));
+    auto m = iso.match(text);
+    if (m.hasMatch()) {
+        bool range = true;
+        if (!parseTime(m.captured(4), &time, &range))
+            return std::nullopt;
+        const int y = m.captured(1).toInt(), mo = m.captured(2).toInt(), d = m.captured(3).toInt();
+        if (!validDate(y, mo, d)) {
+            *error = 242;
+            return std::nullopt;
+        }
+        return QDateTime(QDate(y, mo, d), time);
+    }
+
+    QString datePart = text;
+    QString timePart;
+    // The time follows the first blank, or the whole text is a time.
+    const int blank = text.indexOf(QRegularExpression(QStringLiteral("\\s")));
+    bool range = true;
+    if (text.contains(QLatin1Char(':')) || text.endsWith(QLatin1String("AM"), Qt::CaseInsensitive)
+        || text.endsWith(QLatin1String("PM"), Qt::CaseInsensitive)) {
+        // Find where the time begins: the last blank-separated word holding ':' or AM/PM.
+        static const QRegularExpression timeAtEnd(QStringLiteral(
+            "^(.*?)\\s*(\\d{1,2}(?::\\d{1,2}(?::\\d{1,2}(?:[.:]\\d{1,9})?)?)?\\s*(?:[AaPp][Mm])?)$"));
+        auto t = timeAtEnd.match(text);
+        if (t.hasMatch() && (t.captured(2).contains(QLatin1Char(':')) || t.captured(2).size() > 2)) {
+            datePart = t.captured(1).trimmed();
+            timePart = t.captured(2);
+        }
+        if (!timePart.isEmpty() && !parseTime(timePart, &time, &range))
+            return std::nullopt;
+    } else if (blank > 0) {
+        return std::nullopt;
+    }
+    if (datePart.isEmpty())
+        return QDateTime(date, time);
+
+    static const QRegularExpression unseparated(QStringLiteral("^(\\d{4}|\\d{2})(\\d{2})(\\d{2})$"));
+    m = unseparated.match(datePart);
+    if (m.hasMatch()) {
+        const int y = expandYear(m.captured(1)), mo = m.captured(2).toInt(), d = m.captured(3).toInt();
+        if (!validDate(y, mo, d)) {
+            *error = 242;
+            return std::nullopt;
+        }
+        return QDateTime(QDate(y, mo, d), time);
+    }
+
+    static const QRegularExpression numeric(QStringLiteral("^(\\d{1,4})([/.-])(\\d{1,4})\\2(\\d{1,4})$"));
+    m = numeric.match(datePart);
+    if (m.hasMatch()) {
+        const QString a = m.captured(1), b = m.captured(3), c = m.captured(4);
+        int y = 0, mo = 0, d = 0;
+        if (a.size() == 4) {
+            // A leading year: the order of month and day follows DATEFORMAT's day-month order.
+            y = a.toInt();
+            if (format == DateFormat::dmy || format == DateFormat::ydm || format == DateFormat::dym) {
+                d = b.toInt();
+                mo = c.toInt();
+            } else {
+                mo = b.toInt();
+                d = c.toInt();
+            }
+        } else {
+            QString yy, mm, dd;
+            switch (format) {
+            case DateFormat::mdy: mm = a; dd = b; yy = c; break;
+            case DateFormat::dmy: dd = a; mm = b; yy = c; break;
+            case DateFormat::ymd: yy = a; mm = b; dd = c; break;
+            case DateFormat::ydm: yy = a; dd = b; mm = c; break;
+            case DateFormat::myd: mm = a; yy = b; dd = c; break;
+            case DateFormat::dym: dd = a; yy = b; mm = c; break;
+            }
+            if (c.size() == 4 && yy != c) {
+                // A four-digit group is the year wherever it stands.
+                yy = c;
+                if (format == DateFormat::dmy || format == DateFormat::ydm || format == DateFormat::dym) {
+                    dd = a; mm = b;
+                } else {
+                    mm = a; dd = b;
+                }
+            }
+            if (mm.size() > 2 || dd.size() > 2 || yy.size() == 3)
+                return std::nullopt;
+            y = expandYear(yy);
+            mo = mm.toInt();
+            d = dd.toInt();
+        }
+        if (!validDate(y, mo, d)) {
+            *error = 242;
+            return std::nullopt;
+        }
+        return QDateTime(QDate(y, mo, d), time);
+    }
+
+    // Alphabetic month: "Aug 23 2019", "23 Aug 2019", "August 23, 2019".
+    QString cleaned = datePart;
+    cleaned.replace(QLatin1Char(','), QLatin1Char(' '));
+    const QStringList words = cleaned.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (words.size() == 3) {
+        int mo = 0, d = 0, y = 0;
+        bool ok1 = false, ok2 = false;
+        if ((mo = monthFromName(words.at(0))) > 0) {
+            d = words.at(1).toInt(&ok1);
+            y = expandYear(words.at(2));
+            words.at(2).toInt(&ok2);
+        } else if ((mo = monthFromName(words.at(1))) > 0) {
+            d = words.at(0).toInt(&ok1);
+            y = expandYear(words.at(2));
+            words.at(2).toInt(&ok2);
+        }
+        if (mo > 0 && ok1 && ok2) {
+            if (!validDate(y, mo, d)) {
+                *error = 242;
+                return std::nullopt;
+            }
+            return QDateTime(QDate(y, mo, d), time);
+        }
+    }
+    return std::nullopt;
+}
+
+QString formatDateTime(const QDateTime &value, int style, bool dateOnly)
+{
+    const QDate d = value.date();
+    const QTime t = value.time();
+    auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    auto four = [](int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); };
+    const QString yy = two(d.year() % 100), yyyy = four(d.year()), mm = two(d.month()), dd = two(d.day());
+    const QString hms = two(t.hour()) + QLatin1Char(':') + two(t.minute()) + QLatin1Char(':') + two(t.second());
+    const QString ms = QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0'));
+    auto monthName = [&]() {
+        QString n = QString::fromLatin1(monthNames[d.month() - 1]);
+        n[0] = n[0].toUpper();
+        return n;
+    };
+    auto twelveHour = [&](bool seconds) {
+        int h = t.hour() % 12;
+        if (h == 0)
+            h = 12;
+        QString s = QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char(' ')).arg(two(t.minute()));
+        if (seconds)
+            s += QLatin1Char(':') + two(t.second()) + QLatin1Char(':') + ms;
+        return s + (t.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"));
+    };
+    if (style < 0)
+        style = dateOnly ? 23 : 0;
+    switch (style) {
+    case 0: case 100:
+        return QStringLiteral("%1 %2 %3 %4").arg(monthName()).arg(d.day(), 2, 10, QLatin1Char(' ')).arg(yyyy, twelveHour(false));
+    case 9: case 109:
+        return QStringLiteral("%1 %2 %3 %4").arg(monthName()).arg(d.day(), 2, 10, QLatin1Char(' ')).arg(yyyy, twelveHour(true));
+    case 1: return mm + QLatin1Char('/') + dd + QLatin1Char('/') + yy;
+    case 101: return mm + QLatin1Char('/') + dd + QLatin1Char('/') + yyyy;
+    case 2: return yy + QLatin1Char('.') + mm + QLatin1Char('.') + dd;
+    case 102: return yyyy + QLatin1Char('.') + mm + QLatin1Char('.') + dd;
+    case 3: return dd + QLatin1Char('/') + mm + QLatin1Char('/') + yy;
+    case 103: return dd + QLatin1Char('/') + mm + QLatin1Char('/') + yyyy;
+    case 4: return dd + QLatin1Char('.') + mm + QLatin1Char('.') + yy;
+    case 104: return dd + QLatin1Char('.') + mm + QLatin1Char('.') + yyyy;
+    case 5: return dd + QLatin1Char('-') + mm + QLatin1Char('-') + yy;
+    case 105: return dd + QLatin1Char('-') + mm + QLatin1Char('-') + yyyy;
+    case 8: case 108: return hms;
+    case 10: return mm + QLatin1Char('-') + dd + QLatin1Char('-') + yy;
+    case 110: return mm + QLatin1Char('-') + dd + QLatin1Char('-') + yyyy;
+    case 11: return yy + QLatin1Char('/') + mm + QLatin1Char('/') + dd;
+    case 111: return yyyy + QLatin1Char('/') + mm + QLatin1Char('/') + dd;
+    case 12: return yy + mm + dd;
+    case 112: return yyyy + mm + dd;
+    case 20: case 120: return yyyy + QLatin1Char('-') + mm + QLatin1Char('-') + dd + QLatin1Char(' ') + hms;
+    case 21: case 25: case 121:
+        return yyyy + QLatin1Char('-') + mm + QLatin1Char('-') + dd + QLatin1Char(' ') + hms + QLatin1Char('.') + ms;
+    case 23: return yyyy + QLatin1Char('-') + mm + QLatin1Char('-') + dd;
+    case 126:
+        return yyyy + QLatin1Char('-') + mm + QLatin1Char('-') + dd + QLatin1Char('T') + hms
+            + (t.msec() ? QLatin1Char('.') + ms : QString());
+    default:
+        throw messages::error(281, QStringLiteral("%1 is not a valid style number when converting from datetime to a character string.").arg(style));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbers
+
+namespace {
+
+std::optional<qint64> parseWhole(const QString &input)
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty())
+        return 0; // SQL Server reads '' as 0
+    int i = 0;
+    bool negative = false;
+    if (text.at(0) == QLatin1Char('+') || text.at(0) == QLatin1Char('-')) {
+        negative = text.at(0) == QLatin1Char('-');
+        i = 1;
+    }
+    if (i >= text.size())
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!c.isDigit() || c.unicode() > 127)
+            return std::nullopt;
+        if (value > (std::numeric_limits<qint64>::max() - 9) / 10)
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return negative ? -value : value;
+}
+
+std::optional<double> parseNumber(const QString &input, bool money, bool allowExponent)
+{
+    QString text = input.trimmed();
+    if (money) {
+        text.remove(QLatin1Char(','));
+        if (text.startsWith(QLatin1Char('$')))
+            text = text.mid(1).trimmed();
+        if (text.isEmpty())
+            return 0.0;
+    }
+    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    static const QRegularExpression exponent(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (!(allowExponent ? exponent : plain).match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+double roundTo(double value, int decimals)
+{
+    const double f = std::pow(10.0, decimals);
+    return std::round(value * f) / f;
+}
+
+qint64 checkRange(qint64 v, BaseType to, const SqlType &target)
+{
+    qint64 lo = std::numeric_limits<qint64>::min(), hi = std::numeric_limits<qint64>::max();
+    switch (to) {
+    case BaseType::TinyInt: lo = 0; hi = 255; break;
+    case BaseType::SmallInt: lo = -32768; hi = 32767; break;
+    case BaseType::Int: lo = std::numeric_limits<qint32>::min(); hi = std::numeric_limits<qint32>::max(); break;
+    case BaseType::Bit: return v != 0 ? 1 : 0;
+    default: break;
+    }
+    if (v < lo || v > hi)
+        throw messages::arithmeticOverflow(target.name());
+    return v;
+}
+
+QString decimalText(double v, int decimals)
+{
+    QString s = QString::number(roundTo(v, decimals), 'f', decimals);
+    if (s.startsWith(QLatin1String("-0")) && s.toDouble() == 0)
+        s.remove(0, 1);
+    return s;
+}
+
+QString floatText(double v)
+{
+    // float style 0: at most six significant digits, exponent with three digits when needed.
+    QString s = QString::number(v, 'g', 6);
+    const int e = s.indexOf(QLatin1Char('e'));
+    if (e >= 0) {
+        QString mantissa = s.left(e);
+        QString exp = s.mid(e + 1);
+        const QChar sign = exp.at(0);
+        exp = exp.mid(1);
+        while (exp.size() < 3)
+            exp.prepend(QLatin1Char('0'));
+        s = mantissa + QLatin1Char('e') + sign + exp;
+    }
+    return s;
+}
+
+QString sourceTypeName(const SqlType &from)
+{
+    return from.isString() ? from.name() : QStringLiteral("varchar");
+}
+
+} // namespace
+
+Value convertValue(const Value &value, const SqlType &from, const SqlType &to, int style, DateFormat format)
+{
+    if (value.kind == Value::Null)
+        return Value::null();
+    if (to.base == BaseType::Unknown || to.base == BaseType::Null)
+        return value;
+
+    if (to.isInteger()) {
+        switch (value.kind) {
+        case Value::Integer:
+            return Value::fromInteger(checkRange(value.integer, to.base, to));
+        case Value::Real:
+            if (std::abs(value.real) > 9.2e18)
+                throw messages::arithmeticOverflow(to.name());
+            return Value::fromInteger(checkRange(qint64(std::trunc(value.real)), to.base, to));
+        case Value::Text: {
+            if (from.isDateTime())
+                throw messages::notSupported(QStringLiteral("Converting %1 to %2").arg(from.name(), to.name()));
+            if (to.base == BaseType::Bit) {
+                const QString t = value.text.trimmed();
+                if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                    return Value::fromInteger(1);
+                if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                    return Value::fromInteger(0);
+            }
+            const auto v = parseWhole(value.text);
+            if (!v) {
+                if (from.isNumeric()) // a number held as text in an untyped expression
+                    if (const auto d = parseNumber(value.text, false, true))
+                        return Value::fromInteger(checkRange(qint64(std::trunc(*d)), to.base, to));
+                throw messages::conversionToInt(sourceTypeName(from), value.text, to.name());
+            }
+            return Value::fromInteger(checkRange(*v, to.base, to));
+        }
+        default:
+            break;
+        }
+    }
+
+    if (to.isNumeric()) { // decimal, money, float
+        double v = 0;
+        switch (value.kind) {
+        case Value::Integer: v = double(value.integer); break;
+        case Value::Real: v = value.real; break;
+        case Value::Text: {
+            if (from.isDateTime())
+                throw messages::notSupported(QStringLiteral("Converting %1 to %2").arg(from.name(), to.name()));
+            const bool money = to.base == BaseType::Money || to.base == BaseType::SmallMoney;
+            const auto d = parseNumber(value.text, money, to.base == BaseType::Float || to.base == BaseType::Real);
+            if (!d) {
+                if (money)
+                    throw messages::moneyConversion();
+                throw messages::numericConversion(sourceTypeName(from), to.base == BaseType::Decimal ? QStringLiteral("numeric") : to.name());
+            }
+            v = *d;
+            break;
+        }
+        default: break;
+        }
+        if (to.base == BaseType::Money || to.base == BaseType::SmallMoney)
+            v = roundTo(v, 4);
+        else if (to.base == BaseType::Decimal) {
+            v = roundTo(v, to.scale);
+            if (to.precision > 0 && std::abs(v) >= std::pow(10.0, to.precision - to.scale))
+                throw messages::arithmeticOverflow(QStringLiteral("numeric"));
+        }
+        return Value::fromReal(v);
+    }
+
+    if (to.isString()) {
+        QString text;
+        bool tooLongIsStar = false;
+        bool tooLongIsError = false;
+        switch (value.kind) {
+        case Value::Integer:
+            if (from.base == BaseType::Money || from.base == BaseType::SmallMoney) {
+                text = decimalText(double(value.integer), 2);
+                tooLongIsError = true;
+            } else if (from.base == BaseType::Decimal) {
+                text = decimalText(double(value.integer), from.scale);
+                tooLongIsError = true;
+            } else if (from.base == BaseType::Float || from.base == BaseType::Real) {
+                text = floatText(double(value.integer));
+                tooLongIsError = true;
+            } else {
+                text = QString::number(value.integer);
+                tooLongIsStar = true;
+            }
+            break;
+        case Value::Real:
+            if (from.base == BaseType::Money || from.base == BaseType::SmallMoney) {
+                text = decimalText(value.real, style == 2 ? 4 : 2);
+            } else if (from.base == BaseType::Decimal) {
+                text = decimalText(value.real, from.scale);
+            } else if (from.isInteger()) {
+                text = QString::number(qint64(value.real));
+                tooLongIsStar = true;
+                break;
+            } else {
+                text = floatText(value.real);
+            }
+            tooLongIsError = true;
+            break;
+        case Value::Text:
+            if (from.isDateTime()) {
+                const QDateTime dt = dateTimeFromStorage(value.text);
+                text = formatDateTime(dt, style, from.base == BaseType::Date);
+            } else {
+                text = value.text;
+            }
+            break;
+        default: break;
+        }
+        if (to.length > 0 && text.size() > to.length) {
+            if (tooLongIsStar)
+                return Value::fromText(QStringLiteral("*"));
+            if (tooLongIsError)
+                throw messages::arithmeticOverflow(QStringLiteral("varchar"));
+            text.truncate(to.length); // CONVERT cuts texts silently
+        }
+        return Value::fromText(text);
+    }
+
+    if (to.isDateTime()) {
+        QDateTime dt;
+        switch (value.kind) {
+        case Value::Text:
+            if (from.isDateTime()) {
+                dt = dateTimeFromStorage(value.text);
+            } else {
+                int error = 0;
+                const auto parsed = parseDateTime(value.text, format, &error);
+                if (!parsed) {
+                    if (error == 242)
+                        throw messages::dateOutOfRange(sourceTypeName(from), to.name());
+                    throw messages::dateConversion();
+                }
+                dt = *parsed;
+            }
+            break;
+        case Value::Integer:
+            dt = QDateTime(QDate(1900, 1, 1).addDays(value.integer), QTime(0, 0));
+            break;
+        case Value::Real: {
+            const double days = std::floor(value.real);
+            dt = QDateTime(QDate(1900, 1, 1).addDays(qint64(days)), QTime(0, 0)).addMSecs(qint64(std::round((value.real - days) * 86400000.0)));
+            break;
+        }
+        default: break;
+        }
+        if (!dt.isValid() || dt.date().year() < 1753 || dt.date().year() > 9999)
+            throw messages::dateOutOfRange(from.name(), to.name());
+        switch (to.base) {
+        case BaseType::Date:
+            return Value::fromText(dt.date().toString(QStringLiteral("yyyy-MM-dd")));
+        case BaseType::SmallDateTime: {
+            QDateTime m(dt.date(), QTime(dt.time().hour(), dt.time().minute()));
+            if (dt.time().second() >= 30 || (dt.time().second() == 29 && dt.time().msec() >= 999))
+                m = m.addSecs(60);
+            return Value::fromText(storageDateTime(m));
+        }
+        default:
+            return Value::fromText(storageDateTime(roundToTicks(dt)));
+        }
+    }
+    return value;
+}
+
+Value storeValue(const Value &value, const SqlType &from, const SqlType &to, DateFormat format)
+{
+    SqlType target = to;
+    if (to.isString())
+        target.length = -1; // the length is checked here, not cut
+    Value v = convertValue(value, from, target, -1, format);
+    if (to.isString() && v.kind == Value::Text && to.length > 0) {
+        if (v.text.size() > to.length) {
+            // Excess made only of trailing blanks is dropped without an error.
+            int end = v.text.size();
+            while (end > to.length && v.text.at(end - 1) == QLatin1Char(' '))
+                --end;
+            if (end > to.length)
+                throw messages::truncated();
+            v.text.truncate(to.length);
+        }
+        if ((to.base == BaseType::Char || to.base == BaseType::NChar) && v.text.size() < to.length)
+            v.text = v.text.leftJustified(to.length, QLatin1Char(' '));
+    }
+    return v;
+}
+
+QVariant resultValue(const Value &value, const SqlType &type)
+{
+    switch (value.kind) {
+    case Value::Null:
+        return QVariant();
+    case Value::Integer:
+        if (type.base == BaseType::Bit)
+            return QVariant(value.integer != 0);
+        if (type.isNumeric() && !type.isInteger())
+            return QVariant(double(value.integer));
+        if (type.isString())
+            return QVariant(QString::number(value.integer));
+        return QVariant(value.integer);
+    case Value::Real:
+        if (type.isInteger())
+            return QVariant(qint64(value.real));
+        if (type.isString())
+            return QVariant(QString::number(value.real, 'g', 15));
+        return QVariant(value.real);
+    case Value::Text:
+        if (type.isDateTime()) {
+            const QDateTime dt = dateTimeFromStorage(value.text);
+            if (dt.isValid())
+                return QVariant(dt);
+        }
+        return QVariant(value.text);
+    }
+    return QVariant();
+}
+
+} // namespace sql::embedded
