@@ -12,7 +12,7 @@ namespace tds {
 
 namespace {
 
-enum : quint8 { SqlBatch = 0x01, RpcRequest = 0x03, Reply = 0x04, Login7 = 0x10, PreLogin = 0x12 };
+enum : quint8 { SqlBatch = 0x01, RpcRequest = 0x03, Reply = 0x04, Attention = 0x06, Login7 = 0x10, PreLogin = 0x12 };
 
 void putU16(QByteArray &b, quint16 v) { b.append(char(v & 0xff)).append(char(v >> 8)); }
 void putU32(QByteArray &b, quint32 v) { putU16(b, quint16(v & 0xffff)); putU16(b, quint16(v >> 16)); }
@@ -231,6 +231,11 @@ QByteArray error(int number, const QString &message, int severity)
     return token + body;
 }
 
+QByteArray hang()
+{
+    return QByteArrayLiteral("\0hang");
+}
+
 QByteArray done(quint16 status, qint64 rowCount)
 {
     QByteArray token(1, char(0xFD));
@@ -348,7 +353,11 @@ void FakeServer::serve(int client)
         QByteArray payload;
         if (!readMessage(client, type, payload))
             return;
-        if (type == PreLogin) {
+        if (m_silent)
+            continue;
+        if (type == Attention) {
+            send(client, Reply, done(0x20)); // the cancel is acknowledged
+        } else if (type == PreLogin) {
             QByteArray answer;
             answer.append('\0').append('\0').append(char(11)).append('\0').append(char(6)); // version
             answer.append(char(1)).append('\0').append(char(17)).append('\0').append(char(1)); // encryption
@@ -396,7 +405,9 @@ void FakeServer::serve(int client)
                 std::lock_guard lock(m_mutex);
                 m_batches.append(sql);
             }
-            send(client, Reply, m_script ? m_script(sql) : done(0));
+            const QByteArray answer = m_script ? m_script(sql) : done(0);
+            if (answer != hang())
+                send(client, Reply, answer);
         } else {
             send(client, Reply, done(0));
         }

@@ -23,6 +23,8 @@ struct Column {
 };
 QByteArray columns(const QList<Column> &columns);
 QByteArray row(const QList<Column> &columns, const QVariantList &values);
+// An answer that never comes, until the client cancels (the cancel is then acknowledged).
+QByteArray hang();
 
 struct Login {
     QString user, password, database, host, app;
@@ -47,6 +49,8 @@ public:
     quint16 port() const { return m_port; }
     void rejectLogins(int number, const QString &message) { m_rejectNumber = number; m_rejectMessage = message; }
     void setBatchScript(BatchScript script) { m_script = std::move(script); }
+    // Accepts connections but never answers, as a server that hangs.
+    void setSilent(bool silent) { m_silent = silent; }
 
     Login lastLogin() const;
     QStringList batches() const;
@@ -60,6 +64,7 @@ private:
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
+    std::atomic<bool> m_silent{false};
     int m_rejectNumber = 0;
     QString m_rejectMessage;
     BatchScript m_script;

@@ -195,6 +195,36 @@ private slots:
         }
     }
 
+    void connectLimitEndsALoginThatHangs()
+    {
+        tds::FakeServer server;
+        server.setSilent(true);
+        sql::Connection connection(connectionString(server.port(), generatedPassword()));
+        connection.setConnectTimeout(1);
+        QVERIFY_THROWS_EXCEPTION(sql::SqlError, connection.open());
+        QVERIFY(!connection.isOpen());
+    }
+
+    void commandLimitEndsAStatementThatHangs()
+    {
+        tds::FakeServer server;
+        server.setBatchScript([](const QString &sql) {
+            return sql.contains(QStringLiteral("waitfor")) ? tds::hang() : tds::done(0x10, 1);
+        });
+        sql::Connection connection(connectionString(server.port(), generatedPassword()));
+        connection.open();
+        connection.setCommandTimeout(1);
+        try {
+            connection.execute(QStringLiteral("waitfor delay '00:01:00'"));
+            QFAIL("the command limit must end the statement");
+        } catch (const sql::SqlError &error) {
+            QVERIFY2(error.message().contains(QStringLiteral("timeout"), Qt::CaseInsensitive), qPrintable(error.message()));
+        }
+        // The connection is still usable after the cancel.
+        connection.setCommandTimeout(0);
+        QCOMPARE(connection.execute(QStringLiteral("update t set a = 1")), 1);
+    }
+
     void errorLaterInTheBatchIsRaised()
     {
         tds::FakeServer server;
