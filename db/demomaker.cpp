@@ -5,7 +5,9 @@
 #include "platform/installation.h"
 #include "platform/odbcsources.h"
 #include "platform/paradox.h"
+#include "platform/regional.h"
 #include "sql/connection.h"
+#include "sql/embedded/server.h"
 #include "sql/sqlerror.h"
 
 #include <QDir>
@@ -96,13 +98,54 @@ QString generatePassword()
     }
 }
 
+void createEmbeddedServer(const QString &folder)
+{
+    sql::embedded::Server::create(folder);
+}
+
+bool embeddedServerExists(const QString &folder)
+{
+    return sql::embedded::Server::exists(folder);
+}
+
+QString dateOrder(const QString &shortDatePattern)
+{
+    QString order;
+    for (const QChar c : shortDatePattern.toLower())
+        if ((c == QLatin1Char('d') || c == QLatin1Char('m') || c == QLatin1Char('y')) && !order.contains(c))
+            order += c;
+    return order.size() == 3 ? order : QStringLiteral("mdy");
+}
+
 void loadProductDatabase(sql::Connection &connection, bool withDemoData)
 {
     QStringList statements = splitSqlScript(schemaScript());
     if (withDemoData)
         statements += splitSqlScript(demoDataScript());
-    for (const QString &statement : statements)
+    for (const QString &statement : batchInserts(statements, 100))
         connection.execute(statement);
+}
+
+QStringList batchInserts(const QStringList &statements, int rowsPerStatement)
+{
+    static const QString values = QStringLiteral(" VALUES (");
+    QStringList batched;
+    QString prefix;
+    int rows = 0;
+    for (const QString &statement : statements) {
+        const qsizetype at = statement.indexOf(values, 0, Qt::CaseInsensitive);
+        const bool insert = statement.startsWith(QLatin1String("INSERT INTO "), Qt::CaseInsensitive) && at > 0;
+        const QString head = insert ? statement.left(at + values.size() - 1) : QString();
+        if (insert && rows > 0 && rows < rowsPerStatement && head.compare(prefix, Qt::CaseInsensitive) == 0) {
+            batched.last() += QStringLiteral(", ") + statement.mid(at + values.size() - 1);
+            ++rows;
+            continue;
+        }
+        batched << statement;
+        prefix = head;
+        rows = insert ? 1 : 0;
+    }
+    return batched;
 }
 
 DemoMaker::DemoMaker(const QString &root) : m_root(QDir(root).absolutePath()) {}
@@ -153,8 +196,13 @@ bool DemoMaker::ensureInstallationSettings()
 bool DemoMaker::ensureServer()
 {
     const bool createdServer = !embeddedServerExists(serverFolder());
-    if (createdServer)
+    if (createdServer) {
         createEmbeddedServer(serverFolder());
+        // The server reads date texts in the order of this workstation's short dates, as a store's
+        // server speaks the store's language; Brevot sends its period dates in that form.
+        sql::embedded::Server::setDefaultDateFormat(
+            serverFolder(), dateOrder(platform::RegionalSettings::fromSystem().shortDatePattern));
+    }
     bool made = createdServer;
     try {
         sql::Connection admin(adminConnectionString());

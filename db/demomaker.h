@@ -20,9 +20,18 @@ QString generatePassword();
 // product database. Throws sql::SqlError naming the failing statement's position.
 void loadProductDatabase(sql::Connection &connection, bool withDemoData = true);
 
+// Joins runs of single-row INSERT statements into one table (same column list) into
+// INSERT ... VALUES (...), (...) statements of up to rowsPerStatement rows; other statements
+// pass unchanged and keep their order.
+QStringList batchInserts(const QStringList &statements, int rowsPerStatement);
+
 // Creates the embedded server in folder (an empty or missing folder). The engine's own call.
 void createEmbeddedServer(const QString &folder);
 bool embeddedServerExists(const QString &folder);
+
+// The order of day, month and year in a short date pattern ("dd/MM/yyyy" gives "dmy"), as
+// SET DATEFORMAT names it; "mdy" when the pattern does not tell.
+QString dateOrder(const QString &shortDatePattern);
 
 class DemoMaker {
 public:

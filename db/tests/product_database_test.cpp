@@ -19,6 +19,8 @@ private slots:
     void initTestCase();
     void splitsScripts_data();
     void splitsScripts();
+    void batchesInserts_data();
+    void batchesInserts();
     void loadsWithoutError();
     void leavesTheDateJournalToTheGuard();
     void brevotLookupLists();
@@ -83,6 +85,33 @@ void ProductDatabaseTest::splitsScripts()
     QFETCH(QString, script);
     QFETCH(QStringList, statements);
     QCOMPARE(db::splitSqlScript(script), statements);
+}
+
+void ProductDatabaseTest::batchesInserts_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QStringList>("batched");
+    const QString a1 = QStringLiteral("INSERT INTO a (x, y) VALUES (1, 'p')");
+    const QString a2 = QStringLiteral("INSERT INTO a (x, y) VALUES (2, ' VALUES (')");
+    const QString a3 = QStringLiteral("INSERT INTO a (x, y) VALUES (3, 'r')");
+    const QString b1 = QStringLiteral("INSERT INTO b (x) VALUES (1)");
+    const QString create = QStringLiteral("CREATE TABLE c (x int)");
+    QTest::newRow("same table and columns joined")
+        << QStringList{a1, a2} << QStringList{QStringLiteral("INSERT INTO a (x, y) VALUES (1, 'p'), (2, ' VALUES (')")};
+    QTest::newRow("another table starts a new statement")
+        << QStringList{a1, b1, a3} << QStringList{a1, b1, a3};
+    QTest::newRow("other statements keep their place")
+        << QStringList{create, a1, create, a3} << QStringList{create, a1, create, a3};
+    QTest::newRow("limit of rows per statement")
+        << QStringList{a1, a2, a3}
+        << QStringList{QStringLiteral("INSERT INTO a (x, y) VALUES (1, 'p'), (2, ' VALUES (')"), a3};
+}
+
+void ProductDatabaseTest::batchesInserts()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QStringList, batched);
+    QCOMPARE(db::batchInserts(statements, 2), batched);
 }
 
 void ProductDatabaseTest::loadsWithoutError()
