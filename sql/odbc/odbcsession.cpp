@@ -27,7 +27,7 @@ QList<Diagnostic> diagnostics(SQLSMALLINT handleType, SQLHANDLE handle)
         SQLRETURN rc = SQLGetDiagRec(handleType, handle, record, state, &native,
                                      reinterpret_cast<SQLCHAR *>(message.data()), SQLSMALLINT(message.size()), &length);
         if (rc == SQL_SUCCESS_WITH_INFO && length >= message.size() - 1) {
-            message.resize(length * 4 + 1);
+            message.resize(std::min(length * 4 + 1, 32767));
             rc = SQLGetDiagRec(handleType, handle, record, state, &native,
                                reinterpret_cast<SQLCHAR *>(message.data()), SQLSMALLINT(message.size()), &length);
         }
@@ -197,7 +197,7 @@ public:
             check(SQLDescribeCol(m_handle, SQLUSMALLINT(i), reinterpret_cast<SQLCHAR *>(name.data()), SQLSMALLINT(name.size()),
                                  &nameLength, &type, &size, &digits, &nullable));
             if (nameLength >= name.size() - 1) {
-                name.resize(nameLength * 4 + 1);
+                name.resize(std::min(nameLength * 4 + 1, 32767));
                 check(SQLDescribeCol(m_handle, SQLUSMALLINT(i), reinterpret_cast<SQLCHAR *>(name.data()),
                                      SQLSMALLINT(name.size()), &nameLength, &type, &size, &digits, &nullable));
             }
