@@ -1,0 +1,54 @@
+#pragma once
+// The RELEST stock file: what Brevot hands a manufacturer. One header record "01", one detail
+// record "02" per inventory row, fields joined by "|", Windows-1252 text with CR LF line ends.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace sql { class Connection; }
+
+namespace stock_export {
+
+// What the export window passes to the export.
+struct ExportRequest {
+    QString cnpjEmpresa;    // the company's tax number as stored
+    QString cnpjFornecedor; // the manufacturer's tax number as stored; also the manufacturer filter
+    QString loja;           // the two-character store code
+    QString marca;          // a brand code, or "%%" for any brand
+    QString versao;         // written behind the stamp in the name and as the header's fourth field
+    QDate inicio;
+    QDate fim;
+};
+
+// The tax number without ".", "-" and "/".
+QString TiraPontuacao(const QString &s);
+// The tax number reduced to its digits: longer than 14 characters it is read by the positions of
+// the 18-character CNPJ mask; otherwise "." and "-" are removed when present.
+QString LimpaCNPJ(const QString &s);
+
+// Characters 3 and 4 of the company code ("0102" gives "02"; fewer when it is shorter).
+QString storeCodeFromCompany(const QString &companyCode);
+
+// The export statement, its eleven lines joined as a multi-line query text.
+QString exportStatement(const ExportRequest &request);
+
+QString relestFileName(const ExportRequest &request, const QString &emissao);
+QString headerRecord(const ExportRequest &request, const QString &emissao);
+// Quantities always with a decimal point, whatever the regional settings.
+QString detailRecord(const QString &dataEstoque, const QString &codInterno, const QString &ean,
+                     double emEstoque, double emTransito);
+
+enum class ExportOutcome { NoData, Written };
+
+struct ExportResult {
+    ExportOutcome outcome = ExportOutcome::NoData;
+    QString path; // the file written
+};
+
+// Runs the export statement on the connection and writes the file into folder. The file appears
+// whole or not at all: it is written beside its final name and renamed when complete, replacing a
+// file of that name. Throws sql::SqlError for the query, platform::FileError for the file and
+// platform::Error for a row that cannot be formed (null internal code or quantity).
+ExportResult writeRelestFile(sql::Connection &connection, const ExportRequest &request, const QString &folder);
+
+} // namespace stock_export

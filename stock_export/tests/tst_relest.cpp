@@ -1,0 +1,121 @@
+#include "stock_export/relest.h"
+
+#include "platform/regional.h"
+
+#include <QtTest>
+
+using namespace stock_export;
+
+class TestRelest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { platform::RegionalSettings::resetToSystem(); }
+
+    void limpaCnpj_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("masked CNPJ") << QStringLiteral("12.345.678/0001-95") << QStringLiteral("12345678000195");
+        QTest::newRow("14 digits") << QStringLiteral("12345678000195") << QStringLiteral("12345678000195");
+        QTest::newRow("masked CPF") << QStringLiteral("111.111.111-11") << QStringLiteral("11111111111");
+        QTest::newRow("slash only, short") << QStringLiteral("1234/5678") << QStringLiteral("1234/5678");
+        QTest::newRow("15 chars without mask") << QStringLiteral("ABCDEFGHIJKLMNO") << QStringLiteral("ABDEFHIJLMNO");
+        QTest::newRow("past position 18 dropped") << QStringLiteral("12.345.678/0001-95XYZ") << QStringLiteral("12345678000195");
+        QTest::newRow("16 chars: last piece short") << QStringLiteral("12.345.678/0001-") << QStringLiteral("123456780001");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("dash only") << QStringLiteral("123-4") << QStringLiteral("1234");
+    }
+    void limpaCnpj()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(LimpaCNPJ(input), expected);
+    }
+
+    void tiraPontuacao_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("all three") << QStringLiteral("1.2-3/4") << QStringLiteral("1234");
+        QTest::newRow("none") << QStringLiteral("abc") << QStringLiteral("abc");
+        QTest::newRow("only punctuation") << QStringLiteral("./-") << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void tiraPontuacao()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(TiraPontuacao(input), expected);
+    }
+
+    void storeCode_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("0102") << QStringLiteral("0102") << QStringLiteral("02");
+        QTest::newRow("two characters") << QStringLiteral("01") << QString();
+        QTest::newRow("three characters") << QStringLiteral("010") << QStringLiteral("0");
+    }
+    void storeCode()
+    {
+        QFETCH(QString, company);
+        QFETCH(QString, expected);
+        QCOMPARE(storeCodeFromCompany(company), expected);
+    }
+
+    void nameAndHeaderFromMaskedNumbers()
+    {
+        ExportRequest r;
+        r.cnpjEmpresa = QStringLiteral("11.222.333/0001-44");
+        r.cnpjFornecedor = QStringLiteral("55.666.777/0001-88");
+        r.versao = QStringLiteral("1");
+        r.inicio = QDate(2026, 1, 5);
+        r.fim = QDate(2026, 12, 31);
+        QCOMPARE(relestFileName(r, QStringLiteral("202612161405")),
+                 QStringLiteral("RELEST_55666777000188_11222333000144_2026121614051.txt"));
+        QCOMPARE(headerRecord(r, QStringLiteral("202612161405")),
+                 QStringLiteral("01|RELEST|100|1|202612161405|20260105|20261231|11222333000144|55666777000188"));
+    }
+
+    void detailQuantities_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("12") << 12.0 << QStringLiteral("12.00");
+        QTest::newRow("0.5") << 0.5 << QStringLiteral("0.50");
+        QTest::newRow("0.125 rounds half away") << 0.125 << QStringLiteral("0.13");
+        QTest::newRow("0") << 0.0 << QStringLiteral("0.00");
+        QTest::newRow("1234567.5 no grouping") << 1234567.5 << QStringLiteral("1234567.50");
+    }
+    void detailQuantities()
+    {
+        QFETCH(double, quantity);
+        QFETCH(QString, expected);
+        // A decimal comma and a point for thousands on the workstation change nothing in the file.
+        platform::RegionalSettings comma;
+        comma.decimalSeparator = QLatin1Char(',');
+        comma.thousandSeparator = QLatin1Char('.');
+        platform::RegionalSettings::setCurrent(comma);
+        QCOMPARE(detailRecord(QStringLiteral("20260105"), QStringLiteral("A1"), QStringLiteral("7890001"), quantity, 0.0),
+                 QStringLiteral("02|20260105|A1|7890001|%1|0.00").arg(expected));
+    }
+
+    void statementQuotesEveryValue()
+    {
+        ExportRequest r;
+        r.loja = QStringLiteral("0'2");
+        r.marca = QStringLiteral("%%");
+        r.cnpjFornecedor = QStringLiteral("x' or '1'='1");
+        r.inicio = QDate(2026, 3, 1);
+        r.fim = QDate(2026, 3, 31);
+        const QString sql = exportStatement(r);
+        QVERIFY(sql.contains(QStringLiteral("where I.Codloj='0''2' and I.DATA between '20260301' and '20260331'")));
+        QVERIFY(sql.contains(QStringLiteral("and L.Codmar like '%%' and F.Cgc like 'x'' or ''1''=''1'")));
+        QCOMPARE(sql.split(QStringLiteral("\r\n")).size(), 11);
+        QVERIFY(sql.startsWith(QStringLiteral("select CONVERT(VARCHAR(40),GETDATE(),112)+ RIGHT('00' + CONVERT(VARCHAR, DATEPART(HOUR, GETDATE())), 2) + RIGHT('00'\r\n")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRelest)
+#include "tst_relest.moc"

@@ -1,0 +1,293 @@
+#include "stock_export/ufrmprincipal.h"
+
+#include "framework/tconexao.h"
+#include "framework/tdmdataaccess.h"
+#include "framework/themewidgets.h"
+#include "framework/tnucleo.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/editor.h"
+#include "platform/installation.h"
+#include "platform/regional.h"
+#include "platform/textfile.h"
+#include "stock_export/exporttexts.h"
+#include "stock_export/relest.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace stock_export;
+
+TfrmPrincipal *frmPrincipal = nullptr;
+
+namespace {
+
+void aviso(const QString &texto)
+{
+    platform::MessageRequest request;
+    request.style = platform::MessageStyle::MessageDialog;
+    request.icon = platform::MessageIcon::Warning;
+    request.buttons = unsigned(platform::MessageButton::Cancel);
+    request.defaultButton = platform::MessageButton::Cancel;
+    request.caption = QStringLiteral("Warning");
+    request.text = texto;
+    platform::showMessage(request);
+}
+
+QLabel *rotulo(const QString &texto, int left, int top, QWidget *parent)
+{
+    auto *label = new QLabel(texto, parent);
+    label->setFont(theme::pixelFont(QStringLiteral("Tahoma"), 16, true));
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+// The Delphi short date pattern (d, m, y in any case) as a Qt display format.
+QString formatoData(const QString &delphiPattern)
+{
+    QString qt;
+    for (const QChar c : delphiPattern) {
+        const QChar lower = c.toLower();
+        qt.append(lower == QLatin1Char('m') ? QLatin1Char('M') : (lower == QLatin1Char('d') || lower == QLatin1Char('y')) ? lower : c);
+    }
+    return qt;
+}
+
+QDateEdit *editData(int left, int top, QWidget *parent)
+{
+    auto *edit = new QDateEdit(parent);
+    edit->setCalendarPopup(true);
+    edit->calendarWidget()->setWindowTitle(QStringLiteral("Escolha uma data"));
+    edit->setDisplayFormat(formatoData(platform::RegionalSettings::current().shortDatePattern));
+    edit->setFont(theme::pixelFont(QStringLiteral("Tahoma"), 13));
+    edit->setFrame(false);
+    edit->setGeometry(left, top, 108, 22);
+    return edit;
+}
+
+QPushButton *botao(const QString &texto, int left, QWidget *parent)
+{
+    auto *button = new QPushButton(texto, parent);
+    button->setFlat(true);
+    button->setFocusPolicy(Qt::NoFocus); // a speed button never takes the focus
+    button->setFont(theme::pixelFont(QStringLiteral("Tahoma"), 15, true));
+    button->setGeometry(left, 226, 93, 31);
+    return button;
+}
+
+} // namespace
+
+LookupCombo::LookupCombo(QComboBox *combo, const QString &keyField, const QString &listField)
+    : m_combo(combo), m_model(new sql::RecordSetModel(combo)), m_keyField(keyField), m_listField(listField)
+{
+    m_combo->setModel(m_model);
+    m_combo->setCurrentIndex(-1);
+}
+
+void LookupCombo::setRecords(sql::RecordSet records)
+{
+    const int listColumn = records.fieldIndex(m_listField);
+    m_model->setRecordSet(std::move(records));
+    m_combo->setModelColumn(listColumn < 0 ? 0 : listColumn);
+    m_combo->setCurrentIndex(-1);
+}
+
+void LookupCombo::clear()
+{
+    m_model->setRecordSet(sql::RecordSet());
+    m_combo->setCurrentIndex(-1);
+}
+
+QString LookupCombo::keyValue() const
+{
+    const int row = m_combo->currentIndex();
+    const sql::RecordSet &records = m_model->recordSet();
+    const int keyColumn = records.fieldIndex(m_keyField);
+    if (row < 0 || row >= records.rowCount() || keyColumn < 0)
+        return QString();
+    return sql::RecordSet::valueText(records.value(row, keyColumn));
+}
+
+bool LookupCombo::selectKey(const QString &key)
+{
+    const sql::RecordSet &records = m_model->recordSet();
+    const int keyColumn = records.fieldIndex(m_keyField);
+    for (int row = 0; keyColumn >= 0 && row < records.rowCount(); ++row) {
+        if (sql::RecordSet::valueText(records.value(row, keyColumn)) == key) {
+            m_combo->setCurrentIndex(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+void LookupCombo::clearChoice()
+{
+    m_combo->setCurrentIndex(-1);
+}
+
+TfrmPrincipal::TfrmPrincipal(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmPrincipal"));
+    setWindowTitle(QStringLiteral("frmPrincipal"));
+    setFixedSize(488, 264); // the client area of the 504 by 302 window
+    move(545, 136);
+    setAutoFillBackground(true);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, theme::buttonFace());
+    setPalette(face);
+    setFont(theme::pixelFont(QStringLiteral("Tahoma"), 11));
+
+    m_gradient = new GradientPanel(QColor(0, 88, 176), Qt::white, this);
+    m_gradient->setGeometry(0, 0, 488, 42);
+    m_titulo = new ShadowLabel(kApplicationTitle, m_gradient);
+    m_titulo->setFont(theme::pixelFont(QStringLiteral("Tahoma"), 27, true));
+    m_titulo->setTextColor(Qt::white);
+    m_titulo->setShadow(QColor(0xC0, 0xC0, 0xC0), 1);
+    m_titulo->setGeometry(0, 2, 244, 34);
+
+    const QFont listFont = theme::pixelFont(QStringLiteral("Tahoma"), 13);
+    auto combo = [&](int left, int top, int width) {
+        auto *box = new QComboBox(this);
+        box->setFont(listFont);
+        box->setFrame(false);
+        box->setGeometry(left, top, width, 22);
+        return box;
+    };
+
+    rotulo(QStringLiteral("Empresa"), 8, 50, this);
+    m_empresa = std::make_unique<LookupCombo>(combo(8, 71, 471), QStringLiteral("CODEMP"), QStringLiteral("NOMFAN"));
+    rotulo(QStringLiteral("Fabricante"), 8, 94, this);
+    m_fornecedor = std::make_unique<LookupCombo>(combo(8, 114, 471), QStringLiteral("CGC"), QStringLiteral("Nomfan"));
+    rotulo(QStringLiteral("Marca"), 8, 137, this);
+    m_marca = std::make_unique<LookupCombo>(combo(8, 157, 248), QStringLiteral("CodMar"), QStringLiteral("Descri"));
+    rotulo(QStringLiteral("Data Inicio"), 258, 137, this);
+    m_dataInicio = editData(259, 157, this);
+    rotulo(QStringLiteral("Data Fim"), 370, 137, this);
+    m_dataFim = editData(371, 157, this);
+    rotulo(QStringLiteral("Caminho para Salvar Arquivo"), 8, 181, this);
+
+    m_caminho = new QLineEdit(this);
+    m_caminho->setFont(listFont);
+    m_caminho->setGeometry(8, 200, 473 - 24, 24);
+    m_procurar = new QToolButton(this);
+    m_procurar->setText(QStringLiteral("..."));
+    m_procurar->setGeometry(8 + 473 - 24, 200, 24, 24);
+    m_procurar->setFocusPolicy(Qt::NoFocus);
+    connect(m_procurar, &QToolButton::clicked, this, [this] { platform::Application::guarded([this] { escolhePasta(); }); });
+
+    m_gerar = botao(QStringLiteral("Gerar TXT"), 293, this);
+    m_cancelar = botao(QStringLiteral("Cancelar"), 387, this);
+    connect(m_gerar, &QPushButton::clicked, this, [this] { platform::Application::guarded([this] { btnGerarTXTClick(); }); });
+    connect(m_cancelar, &QPushButton::clicked, this, [this] { platform::Application::guarded([this] { btnCancelarClick(); }); });
+
+    setTabOrder(m_empresa->combo(), m_fornecedor->combo());
+    setTabOrder(m_fornecedor->combo(), m_marca->combo());
+    setTabOrder(m_marca->combo(), m_dataInicio);
+    setTabOrder(m_dataInicio, m_dataFim);
+    setTabOrder(m_dataFim, m_caminho);
+}
+
+TfrmPrincipal::~TfrmPrincipal() = default;
+
+void TfrmPrincipal::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // Run once the window is on screen, from the event loop, so the start-up dialogs have a parent to sit on.
+    QMetaObject::invokeMethod(this, [this] { platform::Application::guarded([this] { FormShow(); }); }, Qt::QueuedConnection);
+}
+
+void TfrmPrincipal::FormShow()
+{
+    Nucleo = new TNucleo(nullptr);
+    Nucleo->SetModulo(5);
+    Nucleo->Conexao->SetUsuario(QStringLiteral("vidora"));
+    Nucleo->Conexao->SetSenha(platform::Installation::current().vidoraPassword());
+    if (!Nucleo->Conexao->Conectar(kApplicationTitle, QString(), QString(), true)) {
+        platform::Application::requestTerminate();
+        return;
+    }
+    Nucleo->DataServidor();
+    AbreListas();
+    PreencheValoresPadrao();
+}
+
+void TfrmPrincipal::AbreListas()
+{
+    sql::Connection &conexao = dmDataAccess->Conexao_ADO;
+    m_marca->setRecords(conexao.query(kQrMarcas));
+    m_fornecedor->setRecords(conexao.query(kQrFornecedor));
+    m_empresa->setRecords(conexao.query(kQrEmp));
+}
+
+void TfrmPrincipal::PreencheValoresPadrao()
+{
+    m_marca->clearChoice();
+    m_fornecedor->clearChoice();
+    m_empresa->clearChoice();
+    m_dataInicio->setDate(QDate::currentDate());
+    m_dataFim->setDate(QDate::currentDate());
+    m_caminho->setText(platform::findInFolder(platform::programFolder(), QStringLiteral("Temp")));
+}
+
+void TfrmPrincipal::btnGerarTXTClick()
+{
+    const QString empresa = m_empresa->keyValue();
+    if (empresa.isEmpty()) {
+        aviso(kAvisoEmpresa);
+        return;
+    }
+    sql::RecordSet &qrEmp = m_empresa->records();
+    qrEmp.locate({QStringLiteral("codemp")}, {empresa}, false, false);
+
+    const QString fornecedor = m_fornecedor->keyValue();
+    if (fornecedor.isEmpty()) {
+        aviso(kAvisoFabricante);
+        return;
+    }
+    const QString marca = m_marca->keyValue();
+
+    ExportRequest request;
+    request.cnpjEmpresa = qrEmp.text(QStringLiteral("codcgc"));
+    request.cnpjFornecedor = fornecedor;
+    request.loja = storeCodeFromCompany(empresa);
+    request.marca = marca.isEmpty() ? kQualquerMarca : marca;
+    request.versao = kVersao;
+    request.inicio = m_dataInicio->date();
+    request.fim = m_dataFim->date();
+
+    const ExportResult result = writeRelestFile(dmDataAccess->Conexao_ADO, request, m_caminho->text());
+    if (result.outcome == ExportOutcome::NoData) {
+        aviso(kAvisoSemDados);
+        return;
+    }
+    // Nothing is reported when the editor cannot be started, as with Notepad.
+    platform::openInEditor(result.path);
+}
+
+void TfrmPrincipal::btnCancelarClick()
+{
+    m_marca->clear();
+    m_fornecedor->clear();
+    m_empresa->clear();
+    platform::Application::requestTerminate();
+}
+
+void TfrmPrincipal::escolhePasta()
+{
+    const QString start = m_caminho->text().isEmpty() ? QStringLiteral("/") : m_caminho->text();
+    const QString folder = QFileDialog::getExistingDirectory(this, QString(), start);
+    if (!folder.isEmpty())
+        m_caminho->setText(folder);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Brevot's main window: company, manufacturer, optional brand, period and folder, and the export.
+#include "sql/recordset.h"
+#include "sql/recordsetmodel.h"
+#include <QWidget>
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class GradientPanel;
+class ShadowLabel;
+
+// A lookup list: shows one field of a record set and answers the key field of the row picked.
+// Until the user picks a row the key is the empty text.
+class LookupCombo {
+public:
+    LookupCombo(QComboBox *combo, const QString &keyField, const QString &listField);
+    void setRecords(sql::RecordSet records);
+    void clear(); // closes the list
+    QString keyValue() const;
+    bool selectKey(const QString &key); // picks the row with that key; false when there is none
+    void setKeyValue(const QString &key) { if (key.isEmpty()) clearChoice(); else selectKey(key); }
+    void clearChoice();
+    QComboBox *combo() const { return m_combo; }
+    sql::RecordSet &records() { return m_model->recordSet(); }
+
+private:
+    QComboBox *m_combo;
+    sql::RecordSetModel *m_model;
+    QString m_keyField;
+    QString m_listField;
+};
+
+class TfrmPrincipal : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmPrincipal(QWidget *parent = nullptr);
+    ~TfrmPrincipal() override;
+
+    // The window's show event: the core object, the start-up sequence, the lists, the defaults.
+    void FormShow();
+    void btnGerarTXTClick();
+    void btnCancelarClick();
+
+    // Opens the three lookup lists on the data module's connection, in the window's order.
+    void AbreListas();
+    void PreencheValoresPadrao();
+
+    LookupCombo &cmbEmpresa() { return *m_empresa; }
+    LookupCombo &cmbFornecedor() { return *m_fornecedor; }
+    LookupCombo &cmbMarca() { return *m_marca; }
+    QDateEdit *edtDataInicio() const { return m_dataInicio; }
+    QDateEdit *edtDataFim() const { return m_dataFim; }
+    QLineEdit *edtCaminho() const { return m_caminho; }
+    QPushButton *btnGerarTXT() const { return m_gerar; }
+    QPushButton *btnCancelar() const { return m_cancelar; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void escolhePasta();
+
+    GradientPanel *m_gradient = nullptr;
+    ShadowLabel *m_titulo = nullptr;
+    std::unique_ptr<LookupCombo> m_empresa, m_fornecedor, m_marca;
+    QDateEdit *m_dataInicio = nullptr;
+    QDateEdit *m_dataFim = nullptr;
+    QLineEdit *m_caminho = nullptr;
+    QToolButton *m_procurar = nullptr;
+    QPushButton *m_gerar = nullptr;
+    QPushButton *m_cancelar = nullptr;
+    bool m_shown = false;
+};
+
+extern TfrmPrincipal *frmPrincipal;
