@@ -3,6 +3,8 @@
 #include "tnucleo.h"
 #include "twinini.h"
 #include "platform/dialogs.h"
+#include "sql/connection.h"
+#include "sql/connectionstring.h"
 #include "platform/errors.h"
 
 Tparametro *Parametro = nullptr;
@@ -39,14 +41,15 @@ QString proximoTerminal()
 
 } // namespace
 
-QString InsereParametroSql(const QString &tabela, const QString &computador, const QString &indice)
+QString InsereParametroSql(const QString &tabela, const QString &computador, const QString &indice, bool travaTabela)
 {
     return QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (clienteCodigo, ")
         + QStringLiteral(" ativaAtacado, vendedorPadrao, codigoVendedorPadrao, ")
         + QStringLiteral(" ativado, pesqProdResumido, computador, TI, terminal, idEstoqueAcabado )")
         + QStringLiteral(" select 1,0,0, ") + Aspas(QString()) + QStringLiteral(", 1, 1, ") + Aspas(computador)
         + QStringLiteral(", ") + indice + QStringLiteral(", ") + proximoTerminal() + QStringLiteral(", ")
-        + Aspas(QStringLiteral("01")) + QStringLiteral(" from ") + tabela + QStringLiteral(" with (updlock, holdlock)");
+        + Aspas(QStringLiteral("01")) + QStringLiteral(" from ") + tabela
+        + (travaTabela ? QStringLiteral(" with (updlock, holdlock)") : QString());
 }
 
 void DefineTeclasF(const QString &computador, const QString &tabela)
@@ -113,7 +116,8 @@ void CriaParametro(const QString &tabela)
                       + Aspas(ip) + QStringLiteral(", ") + indice + QStringLiteral(", getdate(),") + Aspas(serial)
                       + QStringLiteral(",") + Aspas(mac) + QStringLiteral(")"));
         }
-        c.Executa(InsereParametroSql(tabela, computador, indice));
+        const bool embutido = sql::parseConnectionString(c.GetConexaoADO().connectionString()).isEmbedded();
+        c.Executa(InsereParametroSql(tabela, computador, indice, !embutido));
         DefineTeclasF(computador, tabela);
     }
 

@@ -13,8 +13,9 @@ void DefineTeclasCaixa(const QString &computador, const QString &tabela);
 
 // The insert of a new parameter row. The next terminal number (the table's largest plus one, at
 // least two digits) is worked out inside this one statement, so two workstations creating their
-// rows at the same moment never get the same number.
-QString InsereParametroSql(const QString &tabela, const QString &computador, const QString &indice);
+// rows at the same moment never get the same number. A SQL Server needs the table locked for
+// that (travaTabela); the embedded engine runs each writing statement alone and takes no hints.
+QString InsereParametroSql(const QString &tabela, const QString &computador, const QString &indice, bool travaTabela);
 
 class Tparametro {
 public:

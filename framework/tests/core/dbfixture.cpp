@@ -1,6 +1,5 @@
 #include "dbfixture.h"
 #include "fixture.h"
-#include "db/demomaker.h"
 #include "db/sqlscript.h"
 #include "framework/tconexao.h"
 #include "framework/tdmdataaccess.h"
@@ -22,20 +21,28 @@ QString adminText()
 
 } // namespace
 
+QString values(const QString &sql)
+{
+    QString saida;
+    Nucleo->Conexao->Consulta(sql, QStringList{QString()}, saida);
+    return saida;
+}
+
 ProductDatabase::ProductDatabase()
 {
     try {
-        m_password = db::generatePassword();
+        m_password = freshPassword();
         platform::Installation::write(m_root.path(), m_password, QStringLiteral("server"), QString());
         platform::Installation::setCurrentRoot(m_root.path());
-        db::createEmbeddedServer(QDir(m_root.path()).filePath(QStringLiteral("server")));
+        sql::embedded::Server::create(QDir(m_root.path()).filePath(QStringLiteral("server")));
         {
             sql::Connection master(QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=master;"
                                                   "Data Source=(embedded)"));
             master.open();
             master.execute(QStringLiteral("CREATE DATABASE [Pluvet]"));
             master.execute(QStringLiteral("USE [Pluvet]"));
-            db::loadProductDatabase(master, false);
+            for (const QString &statement : db::splitSqlScript(db::schemaScript()))
+                master.execute(statement);
             master.execute(QStringLiteral("CREATE LOGIN vidora WITH PASSWORD = '") + m_password + QStringLiteral("'"));
             master.execute(QStringLiteral("CREATE USER vidora FOR LOGIN vidora"));
             master.execute(QStringLiteral("exec sp_addrolemember db_owner, vidora"));

@@ -12,6 +12,9 @@ class Connection;
 
 namespace fixture {
 
+// Every value a query returns, through the core object's connection (Tconexao::Consulta).
+QString values(const QString &sql);
+
 class ProductDatabase {
 public:
     ProductDatabase();  // QFAILs through the returned state: check ok()

@@ -22,12 +22,7 @@ private:
     std::unique_ptr<platform::ScriptedDialogService> m_dialogs;
     std::unique_ptr<fixture::ProductDatabase> m_db;
     Tconexao *conexao() const { return Nucleo->Conexao; }
-    QString valores(const QString &sql) const
-    {
-        QString saida;
-        conexao()->Consulta(sql, QStringList{QString()}, saida);
-        return saida;
-    }
+    static QString valores(const QString &sql) { return fixture::values(sql); }
     void semTabela() const
     {
         if (conexao()->ExisteTabela(QStringLiteral("ztempDataControleSistema")))

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTest>
 #include <QThread>
+#include <latch>
 #include <memory>
 
 namespace {
@@ -28,12 +29,7 @@ private:
     std::unique_ptr<platform::ScriptedDialogService> m_dialogs;
     std::unique_ptr<fixture::ProductDatabase> m_db;
     Tconexao *conexao() const { return Nucleo->Conexao; }
-    QString valores(const QString &sql) const
-    {
-        QString saida;
-        conexao()->Consulta(sql, QStringList{QString()}, saida);
-        return saida;
-    }
+    static QString valores(const QString &sql) { return fixture::values(sql); }
     QString computador() const { return NomeComputador(); }
 
 private slots:
@@ -71,29 +67,34 @@ private slots:
         QCOMPARE(valores(QStringLiteral("select count(*) from tbParametroSistema where codigoVendedorPadrao = ''")),
                  QStringLiteral("1"));
         QCOMPARE(valores(QStringLiteral("select ") + fKeys + QStringLiteral(" from tbParametroSistema")), allF);
-        QCOMPARE(valores(QStringLiteral("select ") + caixaKeys + QStringLiteral(" from tbParametroSistema")), allCaixa);
+        // The point-of-sale keys are filled before the row exists, so a new row gets them at the next call.
+        QCOMPARE(valores(QStringLiteral("select ") + caixaKeys + QStringLiteral(" from tbParametroSistema")), QString());
         QCOMPARE(valores(QStringLiteral("select TI, usuario from tbComputador where computador=") + nome),
                  QStringLiteral("1 ") + UsuarioWindows());
         // The warning about the network card only when it gives no address.
         QCOMPARE(m_dialogs->requests().size(), PegaMacAddress().isEmpty() ? 1 : 0);
+        CriaParametro(QStringLiteral("tbParametroSistema"));
+        QCOMPARE(valores(QStringLiteral("select ") + caixaKeys + QStringLiteral(" from tbParametroSistema")), allCaixa);
     }
 
     void largestTerminalNineGivesTen()
     {
+        // Rows of computers that tbComputador does not hold are removed first.
+        conexao()->Executa(QStringLiteral("insert into tbComputador (computador, TI) values ('OUTRO', 1)"));
         conexao()->Executa(QStringLiteral("insert into tbParametroSistema (computador, TI, terminal) values ('OUTRO', 1, '09')"));
         CriaParametro(QStringLiteral("tbParametroSistema"));
         QCOMPARE(valores(QStringLiteral("select terminal from tbParametroSistema where computador=") + Aspas(computador())),
                  QStringLiteral("10"));
     }
 
-    void secondCallChangesNothing()
+    void secondCallKeepsTheRow()
     {
         CriaParametro(QStringLiteral("tbParametroSistema"));
-        conexao()->Executa(QStringLiteral("update tbParametroSistema set F3 = 77"));
+        conexao()->Executa(QStringLiteral("update tbParametroSistema set F3 = 77, terminal = '05'"));
         CriaParametro(QStringLiteral("tbParametroSistema"));
         QCOMPARE(valores(QStringLiteral("select count(*) from tbParametroSistema")), QStringLiteral("1"));
         QCOMPARE(valores(QStringLiteral("select count(*) from tbComputador")), QStringLiteral("1"));
-        QCOMPARE(valores(QStringLiteral("select F3 from tbParametroSistema")), QStringLiteral("77"));
+        QCOMPARE(valores(QStringLiteral("select F3, terminal from tbParametroSistema")), QStringLiteral("77 05"));
     }
 
     void keyConditions_data()
@@ -184,28 +185,33 @@ private slots:
 
     void simultaneousWorkstationsGetDistinctTerminals()
     {
-        // Two workstations insert their rows at the same moment, each on its own connection.
-        constexpr int porEstacao = 15;
-        QString erro;
-        auto estacao = [this, &erro](const QString &prefixo) {
-            return QThread::create([this, prefixo, &erro] {
+        // Two workstations, each on its own connection, insert their rows at the same moment.
+        constexpr int porEstacao = 40;
+        auto conexaoA = m_db->otherWorkstation();
+        auto conexaoB = m_db->otherWorkstation();
+        std::latch largada(2);
+        QString erroA;
+        QString erroB;
+        auto estacao = [&largada](sql::Connection *conexao, const QString &prefixo, QString *erro) {
+            return QThread::create([&largada, conexao, prefixo, erro] {
+                largada.arrive_and_wait();
                 try {
-                    auto conexao = m_db->otherWorkstation();
                     for (int i = 0; i < porEstacao; ++i)
                         conexao->execute(InsereParametroSql(QStringLiteral("tbParametroSistema"),
-                                                            prefixo + QString::number(i), QStringLiteral("1")));
+                                                            prefixo + QString::number(i), QStringLiteral("1"), false));
                 } catch (const std::exception &e) {
-                    erro = QString::fromLocal8Bit(e.what());
+                    *erro = QString::fromLocal8Bit(e.what());
                 }
             });
         };
-        std::unique_ptr<QThread> a(estacao(QStringLiteral("A")));
-        std::unique_ptr<QThread> b(estacao(QStringLiteral("B")));
+        std::unique_ptr<QThread> a(estacao(conexaoA.get(), QStringLiteral("A"), &erroA));
+        std::unique_ptr<QThread> b(estacao(conexaoB.get(), QStringLiteral("B"), &erroB));
         a->start();
         b->start();
         QVERIFY(a->wait(60000));
         QVERIFY(b->wait(60000));
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        QVERIFY2(erroA.isEmpty(), qPrintable(erroA));
+        QVERIFY2(erroB.isEmpty(), qPrintable(erroB));
         const QStringList terminais = valores(QStringLiteral("select terminal from tbParametroSistema")).split(QLatin1Char(' '));
         QCOMPARE(terminais.size(), 2 * porEstacao);
         QCOMPARE(QSet<QString>(terminais.begin(), terminais.end()).size(), 2 * porEstacao);

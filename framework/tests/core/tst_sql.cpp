@@ -29,7 +29,7 @@ private slots:
         conexao()->Executa(QStringLiteral("insert into tstValores (ordem, a, b) values (4, '  x  ', '12a')"));
         conexao()->Executa(QStringLiteral("insert into zsismensagem (id, ling, mensagem) values (1, 'PTB', 'Registro gravado.')"));
         conexao()->Executa(QStringLiteral("insert into zsismensagem (id, ling, mensagem) values (1, 'ENG', 'Record saved.')"));
-        conexao()->Executa(QStringLiteral("insert into zsismensagem (id, ling, mensagem) values (2, 'PTB', '  Linha 1' + char(13) + char(10) + 'Linha 2' + char(13) + char(10) + ' ')"));
+        conexao()->Executa(QStringLiteral("insert into zsismensagem (id, ling, mensagem) values (2, 'PTB', '  Linha 1\r\nLinha 2\r\n ')"));
     }
     void cleanupTestCase()
     {
