@@ -8,3 +8,12 @@ endfunction()
 
 fwforms_add_test(fwforms_baseforms_test ${CMAKE_CURRENT_LIST_DIR}/tst_baseforms.cpp)
 fwforms_add_test(fwforms_selecionafilial_test ${CMAKE_CURRENT_LIST_DIR}/tst_selecionafilial.cpp)
+
+# The tests on a database of their own need the embedded server and the product schema.
+if(TARGET sql_embedded AND EXISTS ${PROJECT_SOURCE_DIR}/sql/embedded/server.h AND EXISTS ${PROJECT_SOURCE_DIR}/db/db.qrc)
+  function(fwforms_add_db_test name)
+    fwforms_add_test(${name} ${ARGN} ${CMAKE_CURRENT_LIST_DIR}/dbfixture.cpp ${PROJECT_SOURCE_DIR}/db/db.qrc)
+    target_link_libraries(${name} PRIVATE pluvet_db sql_embedded)
+  endfunction()
+  fwforms_add_db_test(fwforms_computadores_test ${CMAKE_CURRENT_LIST_DIR}/tst_computadores.cpp)
+endif()
