@@ -215,9 +215,13 @@ void TfrmMain::edtArquivoExit()
 void TfrmMain::btnConfigClick()
 {
     platform::Application::guarded([this] {
+        // Disabling the focused input moves the focus away; that is no exit of the user's, and the
+        // run uses the inputs as they were typed.
+        m_disablingInputs = true;
         for (QWidget *input : {static_cast<QWidget *>(cbxServers), static_cast<QWidget *>(edtBackup),
                                static_cast<QWidget *>(edtCaminho), static_cast<QWidget *>(edtArquivo)})
             input->setEnabled(false);
+        m_disablingInputs = false;
         quindar::SetupInputs inputs;
         inputs.servidor = cbxServers->currentText();
         inputs.backup = edtBackup->text();
@@ -240,7 +244,7 @@ void TfrmMain::progressChanged(bool visible, int position)
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut && !m_disablingInputs) {
         if (watched == edtCaminho)
             edtCaminhoExit();
         else if (watched == edtArquivo || watched == edtBackup)

@@ -68,4 +68,5 @@ private:
     QString m_programFolder;
     TfrmMainOptions m_options;
     quindar::QuindarSetup m_setup;
+    bool m_disablingInputs = false;
 };

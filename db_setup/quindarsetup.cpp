@@ -43,7 +43,8 @@ QString backupAusente(const QString &backup)
 const QString kDataSource = QStringLiteral("VIDORA");
 const QString kSection = QStringLiteral("Conexao");
 
-// A server that echoes a refused statement must not carry the password into a message box.
+} // namespace
+
 sql::SqlError withoutPassword(const sql::SqlError &error, const QString &senha)
 {
     QString message = error.message();
@@ -55,8 +56,6 @@ sql::SqlError withoutPassword(const sql::SqlError &error, const QString &senha)
     }
     return sql::SqlError(message, error.number());
 }
-
-} // namespace
 
 SetupLog::~SetupLog() = default;
 

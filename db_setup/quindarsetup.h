@@ -4,6 +4,7 @@
 // data source VIDORA come out. The window (mainquindar.h) only reads its controls and shows what
 // the sink receives.
 #include "platform/sqlserverbrowser.h"
+#include "sql/sqlerror.h"
 
 #include <QString>
 #include <QStringList>
@@ -82,6 +83,10 @@ private:
     SetupLog &m_log;
     SetupProgress m_progress;
 };
+
+// The error with every occurrence of the password (as given or as its quoted literal) replaced by
+// "****", for a server that echoes the refused statement.
+sql::SqlError withoutPassword(const sql::SqlError &error, const QString &senha);
 
 // The text without any of the characters of `characters`; the others keep their order.
 QString RemoveCaracter(const QString &text, const QString &characters);
