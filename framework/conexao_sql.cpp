@@ -72,6 +72,16 @@ QString primeiroValor(const sql::RecordSet &dados)
     return sql::RecordSet::valueText(dados.value(0, 0));
 }
 
+// The number of objects of a name, as the existence statements count them; 0 when no number.
+qint32 contaObjetos(const Tconexao &conexao, const QString &consulta, const QString &nome)
+{
+    QString saida;
+    conexao.Consulta(consulta + Aspas(nome), QStringList{QString()}, saida);
+    bool ok = false;
+    const qint32 numero = saida.toInt(&ok, 10);
+    return ok ? numero : 0;
+}
+
 } // namespace
 
 void Tconexao::Consulta(const QString &sql, const QStringList &valores, QString &saida) const
@@ -110,24 +120,15 @@ void Tconexao::Executa(const QString &sql) const
     conexao.execute(sql);
 }
 
+// The twins differ only in the letter case of one keyword; any kind of object counts.
 bool Tconexao::ExisteTabela(const QString &nome) const
 {
-    QString saida;
-    Consulta(QStringLiteral("Select count(*) as existe From dbo.sysobjects obj Where obj.name=") + Aspas(nome),
-             QStringList{QString()}, saida);
-    bool ok = false;
-    const qint32 numero = saida.toInt(&ok, 10);
-    return ok && numero > 0;
+    return contaObjetos(*this, QStringLiteral("Select count(*) as existe From dbo.sysobjects obj Where obj.name="), nome) > 0;
 }
 
 bool Tconexao::TabelaExiste(const QString &nome) const
 {
-    QString saida;
-    Consulta(QStringLiteral("Select count(*) as existe from dbo.sysobjects obj Where obj.name=") + Aspas(nome),
-             QStringList{QString()}, saida);
-    bool ok = false;
-    const qint32 numero = saida.toInt(&ok, 10);
-    return ok && numero > 0;
+    return contaObjetos(*this, QStringLiteral("Select count(*) as existe from dbo.sysobjects obj Where obj.name="), nome) > 0;
 }
 
 QDateTime Tconexao::ConsultaDataHora(const QString &sql) const

@@ -52,7 +52,7 @@ private slots:
     void cleanup()
     {
         fixture::removeConfig();
-        QDir(QCoreApplication::applicationDirPath()).rmpath(QStringLiteral("config.ini"));
+        QDir(QCoreApplication::applicationDirPath()).rmdir(QStringLiteral("config.ini"));
         QDir(tempFolder()).removeRecursively();
         platform::Application::resetTerminateRequest();
     }
