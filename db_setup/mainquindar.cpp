@@ -130,6 +130,8 @@ void TfrmMain::buildControls()
     btnConfig->setFont(tahomaBold(11));
     btnConfig->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     btnConfig->setAutoRaise(true);
+    // A picture button: no frame, not even while the pointer is over it (the lit picture shows that).
+    btnConfig->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     btnConfig->setFocusPolicy(Qt::NoFocus); // a click leaves the focus, and its exit cleaning, where it was
     QIcon pictures;
     pictures.addPixmap(quindar::runButtonPicture(false), QIcon::Normal);

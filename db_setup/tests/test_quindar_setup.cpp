@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quindartest;
 using namespace Qt::StringLiterals;
@@ -110,6 +111,9 @@ private slots:
     void configIniNotWritableStopsTheRun();
     void dataSourceCreatedThenKept();
     void connectionFailureLeavesNoLine();
+    void integratedSecurityIsTheServerFolderOwner();
+    void failedRestoreThenSecondRunFinishes_data();
+    void failedRestoreThenSecondRunFinishes();
     void strangeDatabaseNames_data();
     void strangeDatabaseNames();
     void statementsQuoteValues_data();
@@ -458,6 +462,67 @@ void TestQuindarSetup::connectionFailureLeavesNoLine()
     QVERIFY_THROWS_EXCEPTION(sql::SqlError, setup.Executa(inputsFor(installation)));
     QVERIFY(trace.events.isEmpty());
     QVERIFY(!setup.progress().visible);
+}
+
+void TestQuindarSetup::integratedSecurityIsTheServerFolderOwner()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs to hand the server folder to another user");
+    Installation installation;
+    installation.createBackup();
+    QCOMPARE(::chown(QFile::encodeName(installation.serverFolder()).constData(), 65534, 65534), 0);
+    sql::Connection connection;
+    Trace trace;
+    quindar::QuindarSetup setup(connection, installation.programFolder(), trace);
+    try {
+        setup.Executa(inputsFor(installation));
+        QFAIL("only the server folder's owner logs in with integrated security");
+    } catch (const sql::SqlError &error) {
+        QCOMPARE(error.number(), 18456);
+    }
+    QVERIFY(trace.events.isEmpty());
+}
+
+void TestQuindarSetup::failedRestoreThenSecondRunFinishes_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("damaged backup") << u"damaged backup"_s << QStringList{u"1. Buscando Arquivo de Backup..."_s};
+    QTest::newRow("data folder missing") << u"data folder missing"_s
+                                         << QStringList{u"1. Buscando Arquivo de Backup..."_s, u"2. Restaurando Backup..."_s};
+}
+
+void TestQuindarSetup::failedRestoreThenSecondRunFinishes()
+{
+    QFETCH(QString, fault);
+    QFETCH(QStringList, lines);
+    Installation installation;
+    installation.createBackup();
+    quindar::SetupInputs inputs = inputsFor(installation);
+    const QString goodBackup = installation.backupPath() + u".good"_s;
+    QVERIFY(QFile::rename(installation.backupPath(), goodBackup));
+    if (fault == u"damaged backup"_s) {
+        writeAll(installation.backupPath(), QByteArray(4096, 'x'));
+    } else {
+        QVERIFY(QFile::copy(goodBackup, installation.backupPath()));
+        inputs.caminho = installation.root() + u"/Dados"_s;
+    }
+
+    sql::Connection connection;
+    Trace trace;
+    quindar::QuindarSetup setup(connection, installation.programFolder(), trace);
+    QVERIFY_THROWS_EXCEPTION(sql::SqlError, setup.Executa(inputs));
+    QCOMPARE(trace.lines(), lines);
+    QVERIFY(!databaseExists(u"Pluvet"_s));
+
+    // Once the cause is mended, the same inputs run to the end.
+    QFile::remove(installation.backupPath());
+    QVERIFY(QFile::copy(goodBackup, installation.backupPath()));
+    QDir().mkpath(inputs.caminho);
+    trace.events.clear();
+    setup.Executa(inputs);
+    QCOMPARE(trace.lines().constLast(), u"18. Fim da configuração MsSQL!!!"_s);
+    QCOMPARE(vidoraReads(installation), u"ACME"_s);
 }
 
 void TestQuindarSetup::strangeDatabaseNames_data()
