@@ -12,9 +12,8 @@
 
 namespace dorvik {
 
-void showLabelPreview(const QList<ReportPage> &pages, QWidget *parent)
+void configureLabelPrinter(QPrinter &printer)
 {
-    QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(report::kMargin, report::kMargin, report::kMargin, report::kMargin),
                                       QPageLayout::Millimeter));
@@ -25,6 +24,12 @@ void showLabelPreview(const QList<ReportPage> &pages, QWidget *parent)
     printer.setPaperSource(QPrinter::Auto);
     printer.setDuplex(QPrinter::DuplexNone);
     printer.setDocName(QStringLiteral("Dorvik"));
+}
+
+void showLabelPreview(const QList<ReportPage> &pages, QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    configureLabelPrinter(printer);
 
     QPrintPreviewDialog dialog(&printer, parent);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,

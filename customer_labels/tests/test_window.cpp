@@ -1,18 +1,53 @@
 // The label window without a database: its start when the settings or the connection fail, its
 // fields, and Enter moving through them.
 #include "customer_labels/frmgeraretiquetas.h"
+#include "customer_labels/labelpreview.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/installation.h"
+#include "sql/recordset.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+
+// Six labels with a name and their quantity text.
+QList<dorvik::ReportPage> sixLabels()
+{
+    QList<QVariantList> rows;
+    for (int n = 1; n <= 6; ++n)
+        rows.append({QString::fromUtf8("JOÃO PESSOA MODAS ME"), QStringLiteral("%1/6").arg(n)});
+    return dorvik::buildLabelPages(sql::RecordSet(
+        {sql::Field{QStringLiteral("nomcli"), sql::FieldType::Text, 70}, sql::Field{QStringLiteral("Qtd"), sql::FieldType::Text, 20}},
+        rows));
+}
+
+QString wordBoxes(const QString &pdftotext, const QString &pdf)
+{
+    QProcess process;
+    process.start(pdftotext, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    QStringList words;
+    for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("<word")) || line.contains(QStringLiteral("<page")))
+            words << line.trimmed();
+    }
+    return words.join(QLatin1Char('\n'));
+}
+
+} // namespace
 
 using platform::MessageButton;
 using platform::MessageIcon;
@@ -34,6 +69,8 @@ private slots:
     void otherKeysReachTheField();
     void lookupAfterAFailedStartTriesTheConnection();
     void anotherWindowIsNoExitFromTheCodeField();
+    void previewShowsThePagesFitted();
+    void printerPlacesEveryWordAsThePdf();
 
 private:
     void writeConfig(const QByteArray &content);
@@ -46,6 +83,8 @@ private:
 
 void TestWindow::initTestCase()
 {
+    // Windows open and close here without an application loop; a quit would end the preview's.
+    QApplication::setQuitOnLastWindowClosed(false);
     QVERIFY(m_root.isValid());
     // An embedded server folder that holds no server: "(embedded)" cannot connect.
     platform::Installation::write(m_root.path(), QStringLiteral("Pw%1x").arg(QRandomGenerator::global()->generate()),
@@ -93,6 +132,8 @@ void TestWindow::missingSettingsEndTheProgram()
     QCOMPARE(box.text, QStringLiteral("Arquivo ini não existe"));
     QVERIFY(platform::Application::terminateRequested());
     QVERIFY(!window->btnGerar->isEnabled());
+    // The request's queued quit would end every later event loop of this test program.
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
 }
 
 void TestWindow::refusedConnectionLeavesGerarDisabled()
@@ -227,6 +268,51 @@ void TestWindow::anotherWindowIsNoExitFromTheCodeField()
     QVERIFY(m_dialogs->requests().isEmpty());
     window->close();
     QVERIFY(m_dialogs->requests().isEmpty());
+}
+
+void TestWindow::previewShowsThePagesFitted()
+{
+    int pageCount = -1;
+    QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QPrintPreviewDialog *>(window); dialog && dialog->isVisible()) {
+                auto *view = dialog->findChild<QPrintPreviewWidget *>();
+                pageCount = view->pageCount();
+                zoom = view->zoomMode();
+                dialog->reject();
+            }
+        }
+    });
+    poll.start(10);
+    dorvik::showLabelPreview(sixLabels(), nullptr); // returns once the preview is closed
+    QCOMPARE(pageCount, 2);
+    QCOMPARE(zoom, QPrintPreviewWidget::FitInView);
+}
+
+void TestWindow::printerPlacesEveryWordAsThePdf()
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir folder;
+    const QList<dorvik::ReportPage> pages = sixLabels();
+    const QString written = folder.filePath(QStringLiteral("written.pdf"));
+    dorvik::writeLabelPdf(written, pages);
+
+    // What the preview's print button does, with "print to file" chosen.
+    const QString printed = folder.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    dorvik::configureLabelPrinter(printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    dorvik::paintLabelPages(printer, pages);
+
+    const QString expected = wordBoxes(pdftotext, written);
+    QVERIFY(expected.count(QStringLiteral("<page")) == 2);
+    QVERIFY(expected.contains(QStringLiteral("6/6")));
+    QCOMPARE(wordBoxes(pdftotext, printed), expected);
 }
 
 QTEST_MAIN(TestWindow)
