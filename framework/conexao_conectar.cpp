@@ -152,7 +152,8 @@ bool Tconexao::Conectar(const QString &sistema, const QString &servidor, const Q
         ConectaBancoLocal();
     }
 
-    // 10. The workstation in tbComputador (Quindar keeps out of it).
+    // 10-11. The workstation in tbComputador and its parameter rows; Quindar keeps out of both,
+    // since the parameter rows register the workstation too.
     if (sistema != QStringLiteral("Quindar")) {
         const qint32 ti = terminal();
         if (ConsultaInteiro(registro::ContaComputador(NomeComputador(), ti)) > 0)
@@ -161,19 +162,19 @@ bool Tconexao::Conectar(const QString &sistema, const QString &servidor, const Q
             Executa(registro::InsereComputador(NomeComputador(), UsuarioWindows(), ip, ti, serialMB, macAddress));
         if (!IdFilial.isEmpty())
             Executa(registro::AtualizaEstoqueFilial(IdFilial, NomeComputador()));
-    }
 
-    // 11. The parameter rows. CriaParametro only adds what is missing, so it runs at every start
-    // on a database that has the parameter table. The branch goes into the workstation's row
-    // only when a row with a branch was picked from the server list: an empty branch would
-    // blank the row's Loja, Filial and stock columns.
-    if (TabelaExiste(QStringLiteral("tbParametroSistema"))) {
-        CriaParametro(QStringLiteral("tbParametroSistema"));
-        if (TabelaExiste(QStringLiteral("tbParametroSistemaDef")))
-            CriaParametro(QStringLiteral("tbParametroSistemaDef"));
-        const QString filial = Nucleo ? Nucleo->Filial : QString();
-        if (FilialSelecionada && !framework::trimControls(filial).isEmpty())
-            Executa(registro::AtualizaLojaFilial(filial, NomeComputador(), terminal()));
+        // CriaParametro only adds what is missing, so it runs at every start on a database that
+        // has the parameter table. The branch goes into the workstation's row only when a row
+        // with a branch was picked from the server list: an empty branch would blank the row's
+        // Loja, Filial and stock columns.
+        if (TabelaExiste(QStringLiteral("tbParametroSistema"))) {
+            CriaParametro(QStringLiteral("tbParametroSistema"));
+            if (TabelaExiste(QStringLiteral("tbParametroSistemaDef")))
+                CriaParametro(QStringLiteral("tbParametroSistemaDef"));
+            const QString filial = Nucleo ? Nucleo->Filial : QString();
+            if (FilialSelecionada && !framework::trimControls(filial).isEmpty())
+                Executa(registro::AtualizaLojaFilial(filial, NomeComputador(), terminal()));
+        }
     }
 
     // 12-13. The server-date guard, then the closing hook (its answer changes nothing).

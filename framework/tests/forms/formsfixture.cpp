@@ -2,6 +2,8 @@
 
 #include "framework/baseform.h"
 #include "platform/application.h"
+#include "platform/paradox.h"
+#include "platform/textfile.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -75,6 +77,26 @@ int showModal(BaseForm &form, const std::function<void()> &action)
         });
     }
     return form.ShowModal();
+}
+
+void removeTemp()
+{
+    QDir folder(platform::programFolder());
+    for (const QString &entry : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (entry.compare(QStringLiteral("TEMP"), Qt::CaseInsensitive) == 0)
+            QDir(folder.filePath(entry)).removeRecursively();
+}
+
+void writeServers(const QList<QStringList> &rows, const QString &folderName)
+{
+    static const QList<QPair<QString, int>> columns = {
+        {QStringLiteral("NOME"), 30}, {QStringLiteral("Server"), 40}, {QStringLiteral("Database"), 30},
+        {QStringLiteral("idfilial"), 10}, {QStringLiteral("odbc"), 20},
+    };
+    removeTemp();
+    const QString folder = QDir(platform::programFolder()).filePath(folderName);
+    QDir().mkpath(folder);
+    platform::writeParadoxTable(QDir(folder).filePath(QStringLiteral("Servers.db")), columns, rows);
 }
 
 void settleTerminateRequest()

@@ -1,7 +1,9 @@
 #pragma once
 // Small fixtures of the framework window tests.
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class BaseForm;
@@ -25,5 +27,10 @@ void cancelModalActions();
 
 // Lets posted events run (the queued terminate request among them) and forgets the request.
 void settleTerminateRequest();
+
+// The local server list beside the test program: TEMP/Servers.db with the columns NOME, Server,
+// Database, idfilial and odbc (folderName gives the folder's letter case).
+void writeServers(const QList<QStringList> &rows, const QString &folderName = QStringLiteral("TEMP"));
+void removeTemp();
 
 } // namespace formsfixture

@@ -16,4 +16,6 @@ if(TARGET sql_embedded AND EXISTS ${PROJECT_SOURCE_DIR}/sql/embedded/server.h AN
     target_link_libraries(${name} PRIVATE pluvet_db sql_embedded)
   endfunction()
   fwforms_add_db_test(fwforms_computadores_test ${CMAKE_CURRENT_LIST_DIR}/tst_computadores.cpp)
+  fwforms_add_db_test(fwforms_conectar_test ${CMAKE_CURRENT_LIST_DIR}/tst_conectar.cpp ${CMAKE_CURRENT_LIST_DIR}/startfixture.cpp)
+  fwforms_add_db_test(fwforms_conectar_falhas_test ${CMAKE_CURRENT_LIST_DIR}/tst_conectar_falhas.cpp ${CMAKE_CURRENT_LIST_DIR}/startfixture.cpp)
 endif()

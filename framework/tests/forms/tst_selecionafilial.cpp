@@ -17,30 +17,13 @@
 
 namespace {
 
-const QList<QPair<QString, int>> kColumns = {
-    {QStringLiteral("NOME"), 30}, {QStringLiteral("Server"), 40}, {QStringLiteral("Database"), 30},
-    {QStringLiteral("idfilial"), 10}, {QStringLiteral("odbc"), 20},
-};
-
-QString programTemp(const QString &folderName = QStringLiteral("TEMP"))
+QString programTemp()
 {
-    return QDir(platform::programFolder()).filePath(folderName);
+    return QDir(platform::programFolder()).filePath(QStringLiteral("TEMP"));
 }
 
-void removeTemp()
-{
-    QDir folder(platform::programFolder());
-    for (const QString &entry : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (entry.compare(QStringLiteral("TEMP"), Qt::CaseInsensitive) == 0)
-            QDir(folder.filePath(entry)).removeRecursively();
-}
-
-void writeServers(const QList<QStringList> &rows, const QString &folderName = QStringLiteral("TEMP"))
-{
-    removeTemp();
-    QDir().mkpath(programTemp(folderName));
-    platform::writeParadoxTable(QDir(programTemp(folderName)).filePath(QStringLiteral("Servers.db")), kColumns, rows);
-}
+using formsfixture::removeTemp;
+using formsfixture::writeServers;
 
 QStringList shownNames(TfrmSelecionaFilial &form)
 {
