@@ -91,19 +91,27 @@ public:
                  QStringLiteral("INSERT INTO Marcas VALUES (7, 'ACME')")});
     }
 
-    // A backup of the product database at backupPath(), made on a server of its own so that this
-    // server does not hold the database.
-    void createBackup(const QString &dataName = QStringLiteral("Pluvet"), const QString &logName = QStringLiteral("Pluvet_log"))
+    // A backup of the product database at backupPath(), made once per test program on a server of
+    // its own, so that this server does not hold the database.
+    void createBackup()
     {
-        QTemporaryDir other;
-        const QString folder = other.path() + QStringLiteral("/server");
-        sql::embedded::Server::create(folder);
-        platform::Installation::write(other.path(), newPassword(), QStringLiteral("server"), QString());
-        platform::Installation::setCurrentRoot(other.path());
-        createDatabase();
-        sql::embedded::Server::setLogicalFileNames(folder, QStringLiteral("Pluvet"), dataName, logName);
-        sql::embedded::Server::backupDatabase(folder, QStringLiteral("Pluvet"), backupPath());
-        platform::Installation::setCurrentRoot(root());
+        static QTemporaryDir templateDir;
+        static const QString made = [] {
+            const QString folder = templateDir.path() + QStringLiteral("/server");
+            const QString previousRoot = platform::Installation::currentRoot();
+            sql::embedded::Server::create(folder);
+            platform::Installation::write(templateDir.path(), newPassword(), QStringLiteral("server"), QString());
+            platform::Installation::setCurrentRoot(templateDir.path());
+            asOwner({QStringLiteral("CREATE DATABASE Pluvet"), QStringLiteral("USE Pluvet"),
+                     QStringLiteral("CREATE TABLE Marcas (CodMar int, Descri varchar(30))"),
+                     QStringLiteral("INSERT INTO Marcas VALUES (7, 'ACME')")});
+            const QString file = templateDir.path() + QStringLiteral("/Pluvet.BAK");
+            sql::embedded::Server::backupDatabase(folder, QStringLiteral("Pluvet"), file);
+            platform::Installation::setCurrentRoot(previousRoot);
+            return file;
+        }();
+        QFile::remove(backupPath());
+        QVERIFY(QFile::copy(made, backupPath()));
     }
 
     void createLogin()
