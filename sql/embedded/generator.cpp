@@ -757,7 +757,21 @@ private:
         if (f == QLatin1String("suser_sname") || f == QLatin1String("suser_name") || f == QLatin1String("system_user")) {
             return Typed{quoteString(m_resolver.loginName()), SqlType(BaseType::NVarChar, 128), false, Value::fromText(m_resolver.loginName())};
         }
-        unsupported(QStringLiteral("The function %1").arg(f.toUpper()), e.position);
+        static const QSet<QString> builtIns = {
+            QStringLiteral("newid"), QStringLiteral("getutcdate"), QStringLiteral("sysutcdatetime"), QStringLiteral("format"),
+            QStringLiteral("concat"), QStringLiteral("iif"), QStringLiteral("choose"), QStringLiteral("str"), QStringLiteral("stuff"),
+            QStringLiteral("patindex"), QStringLiteral("soundex"), QStringLiteral("difference"), QStringLiteral("space"),
+            QStringLiteral("reverse"), QStringLiteral("nullif"), QStringLiteral("datename"), QStringLiteral("eomonth"),
+            QStringLiteral("try_convert"), QStringLiteral("try_cast"), QStringLiteral("parse"), QStringLiteral("ascii"),
+            QStringLiteral("char"), QStringLiteral("nchar"), QStringLiteral("unicode"), QStringLiteral("quotename"),
+            QStringLiteral("power"), QStringLiteral("sqrt"), QStringLiteral("square"), QStringLiteral("log"), QStringLiteral("exp"),
+            QStringLiteral("rand"), QStringLiteral("row_number"), QStringLiteral("rank"), QStringLiteral("dense_rank"),
+            QStringLiteral("stdev"), QStringLiteral("var"), QStringLiteral("checksum"), QStringLiteral("host_name"),
+            QStringLiteral("user_name"), QStringLiteral("db_id"), QStringLiteral("object_name"), QStringLiteral("isnumeric"),
+            QStringLiteral("isdate"), QStringLiteral("string_agg"), QStringLiteral("trim"), QStringLiteral("translate")};
+        if (builtIns.contains(f))
+            unsupported(QStringLiteral("The function %1").arg(f.toUpper()), e.position);
+        throw messages::error(195, QStringLiteral("'%1' is not a recognized built-in function name.").arg(f));
     }
 
     // --- SELECT ------------------------------------------------------------------------------

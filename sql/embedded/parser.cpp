@@ -1198,7 +1198,7 @@ private:
         if (e->parts.size() > 4)
             fail(t);
         if (peek().isOperator("("))
-            unsupported(QStringLiteral("A user-defined function"), t);
+            unsupported(QStringLiteral("A user-defined function (%1)").arg(e->parts.join(QLatin1Char('.'))), t);
         return e;
     }
 

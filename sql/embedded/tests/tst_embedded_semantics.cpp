@@ -1,0 +1,248 @@
+// SQL Server's rules where SQLite's differ: conversions, string +, dates, LIKE and the
+// collation, varchar limits, identity, name errors, and the constructs the engine refuses.
+#include "fixture.h"
+#include <QtTest>
+
+using namespace fixture;
+
+class TestEmbeddedSemantics : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void expressions_data();
+    void expressions();
+    void collation_data();
+    void collation();
+    void changes_data();
+    void changes();
+    void errors_data();
+    void errors();
+    void unsupported_data();
+    void unsupported();
+
+private:
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<sql::Session> m_session;
+};
+
+void TestEmbeddedSemantics::initTestCase()
+{
+    m_server = std::make_unique<TestServer>();
+    m_session = m_server->owner();
+    m_session->execute(QStringLiteral(
+        "create table Nomes (nome varchar(20), cod int);"
+        "insert into Nomes values ('José', 1), ('jose', 2), ('JOSE ', 3), ('Ana', 4), ('Ábaco', 5), ('abacate', 6), ('Zé', 7), ('50%', 8);"
+        "insert into Marcas (CodMar, Descri, CodForn) values ('001', 'PASSO LEVE', 1);"
+        "insert into Fornecedor (CodForn, Cgc, Razsoc, NomFan) values (1, '1', 'R', 'N');"
+        "create table Valores (id int identity, c varchar(3), n int, d datetime, m money, ch char(4), dia date);"), {});
+}
+
+void TestEmbeddedSemantics::expressions_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("expected");
+    auto row = [](const char *name, const char *statement, const QString &expected) {
+        QTest::newRow(name) << QString::fromUtf8(statement) << expected;
+    };
+    row("int plus text is addition", "select 1 + '1'", QStringLiteral("2"));
+    row("text plus text is concatenation", "select '1' + '1'", QStringLiteral("11"));
+    row("text plus null is null", "select 'abc' + NULL", QStringLiteral("NULL"));
+    row("text that is no number", "select 1 + 'x'", QStringLiteral("Msg 245: Conversion failed when converting the varchar value 'x' to data type int."));
+    row("label plus number", "select 'Total: ' + 5", QStringLiteral("Msg 245: Conversion failed when converting the varchar value 'Total: ' to data type int."));
+    row("label plus converted number", "select 'Total: ' + CONVERT(VARCHAR, 5)", QStringLiteral("Total: 5"));
+    row("int column compared with text", "select count(*) from Nomes where cod = '2'", QStringLiteral("1"));
+    row("text column compared with int", "select count(*) from Nomes where nome = 5", QStringLiteral("Msg 245: Conversion failed when converting the varchar value 'José' to data type int."));
+    row("integer division", "select 7 / 2, 7 % 2, -7 / 2", QStringLiteral("3|1|-3"));
+    row("decimal division", "select 7.0 / 2", QStringLiteral("3.5"));
+    row("division by zero", "select 1 / 0", QStringLiteral("Msg 8134: Divide by zero error encountered."));
+    row("money from digits with zeros", "select CONVERT(money, '000123')", QStringLiteral("123"));
+    row("money shown with two places", "select CONVERT(VARCHAR, CONVERT(money, 1.5))", QStringLiteral("1.50"));
+    row("money from no number", "select CONVERT(money, '12A')", QStringLiteral("Msg 235: Cannot convert a char value to money. The char value has incorrect syntax."));
+    row("int too long for its text", "select CONVERT(VARCHAR(3), 12345)", QStringLiteral("*"));
+    row("text cut by its length", "select CONVERT(VARCHAR(3), 'abcdef')", QStringLiteral("abc"));
+    row("date style 0", "select CONVERT(VARCHAR, CAST('20190823 13:39' AS datetime))", QStringLiteral("Aug 23 2019  1:39PM"));
+    row("date style 112", "select CONVERT(VARCHAR(40), CAST('2019-08-23T09:05:00' AS datetime), 112)", QStringLiteral("20190823"));
+    row("date style 12", "select CONVERT(VARCHAR(6), CAST('20190823' AS datetime), 12)", QStringLiteral("190823"));
+    row("date style 112 cut", "select CONVERT(VARCHAR(4), CAST('20190823' AS datetime), 112)", QStringLiteral("2019"));
+    row("date style 103", "select CONVERT(VARCHAR(10), CAST('20190823' AS datetime), 103)", QStringLiteral("23/08/2019"));
+    row("hour and minute of a text", "select DATEPART(hour, '20190823 13:39'), DATEPART(mi, '20190823 13:39')", QStringLiteral("13|39"));
+    row("two-digit hour", "select RIGHT('00' + CONVERT(VARCHAR, DATEPART(HOUR, CAST('20190823 07:05' AS datetime))), 2)", QStringLiteral("07"));
+    row("month first", "select CAST('12/25/2019' AS datetime)", QStringLiteral("2019-12-25 00:00:00.000"));
+    row("two-digit year before the cutoff", "select CAST('12/25/49' AS datetime)", QStringLiteral("2049-12-25 00:00:00.000"));
+    row("two-digit year after the cutoff", "select CAST('12/25/50' AS datetime)", QStringLiteral("1950-12-25 00:00:00.000"));
+    row("no such day", "select CAST('02/30/2019' AS datetime)", QStringLiteral("Msg 242: The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."));
+    row("no date at all", "select CAST('hello' AS datetime)", QStringLiteral("Msg 241: Conversion failed when converting date and/or time from character string."));
+    row("time alone", "select CAST('13:39' AS datetime)", QStringLiteral("1900-01-01 13:39:00.000"));
+    row("last millisecond rounds to next day", "select CAST('20191231 23:59:59.999' AS datetime)", QStringLiteral("2020-01-01 00:00:00.000"));
+    row("ticks of 1/300 s", "select CAST('20190101 10:00:00.002' AS datetime)", QStringLiteral("2019-01-01 10:00:00.003"));
+    row("day-first order", "set dateformat dmy; select CAST('25/12/2019' AS datetime); set dateformat mdy", QStringLiteral("2019-12-25 00:00:00.000"));
+    row("month name", "select CAST('Aug 23 2019  1:39PM' AS datetime)", QStringLiteral("2019-08-23 13:39:00.000"));
+    row("len without trailing blanks", "select LEN('abc  '), LEN(''), LEN(NULL)", QStringLiteral("3|0|NULL"));
+    row("right", "select RIGHT('00' + '7', 2), RIGHT('abc', 10)", QStringLiteral("07|abc"));
+    row("substring before the start", "select SUBSTRING('abc', 0, 2)", QStringLiteral("a"));
+    row("substring past the end", "select SUBSTRING('abc', 3, 5) + '|' + SUBSTRING('abc', 5, 1) + '|'", QStringLiteral("c||"));
+    row("substring negative length", "select SUBSTRING('abc', 1, -1)", QStringLiteral("Msg 536: Invalid length parameter passed to the substring function."));
+    row("upper of accented letters", "select UPPER('ação'), LOWER('ÇÃO')", QStringLiteral("AÇÃO|ção"));
+    row("trims", "select LTRIM('  a ') + '|', RTRIM('  a ') + '|'", QStringLiteral("a ||  a|"));
+    row("isnull", "select ISNULL(NULL, 'x'), ISNULL('y', 'x')", QStringLiteral("x|y"));
+    row("case takes the highest type", "select CASE WHEN 1=1 THEN 1 ELSE 'x' END", QStringLiteral("1"));
+    row("case converts the branch taken", "select CASE WHEN 1=0 THEN 1 ELSE 'x' END", QStringLiteral("Msg 245: Conversion failed when converting the varchar value 'x' to data type int."));
+    row("simple case", "select CASE 2 WHEN 1 THEN 'a' WHEN 2 THEN 'b' END", QStringLiteral("b"));
+    row("count kinds", "select count(*), count(cod), count(distinct nome) from Nomes", QStringLiteral("8|8|7"));
+    row("max of text in collation order", "select max(nome), min(nome) from Nomes", QStringLiteral("Zé|50%"));
+    row("sum and average of int", "select sum(cod), avg(cod) from Nomes", QStringLiteral("36|4"));
+    row("aggregates of no rows", "select count(*), max(nome), sum(cod) from Nomes where cod > 100", QStringLiteral("0|NULL|NULL"));
+    row("in a list", "select count(*) from Nomes where cod in (1, 3, '5')", QStringLiteral("3"));
+    row("exists", "select count(*) from Nomes n where exists (select 1 from Nomes o where o.cod = n.cod + 1)", QStringLiteral("7"));
+    row("scalar subquery", "select (select max(cod) from Nomes) + 1", QStringLiteral("9"));
+    row("group by with having", "select len(nome), count(*) from Nomes group by len(nome) having count(*) > 1 order by 1", QStringLiteral("3|2;4|3"));
+    row("top", "select top 2 cod from Nomes order by cod desc", QStringLiteral("8;7"));
+    row("union", "select 1 union select 2 union all select 2 order by 1", QStringLiteral("1;2;2"));
+    row("derived table", "select x.c from (select cod * 2 as c from Nomes) x where x.c > 14", QStringLiteral("16"));
+    row("three-part name", "select count(*) from Pluvet.dbo.Marcas", QStringLiteral("1"));
+    row("name without schema", "select count(*) from Pluvet..Marcas", QStringLiteral("1"));
+    row("schema-qualified name", "select count(*) from dbo.Marcas", QStringLiteral("1"));
+    row("column names", "select Descri, CodMar as codigo from Marcas", QStringLiteral("PASSO LEVE|001"));
+    row("object id", "select case when OBJECT_ID('dbo.Marcas') is null then 0 else 1 end, OBJECT_ID('Nada')", QStringLiteral("1|NULL"));
+}
+
+void TestEmbeddedSemantics::expressions()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, expected);
+    QCOMPARE(runQuery(*m_session, statement), expected);
+}
+
+void TestEmbeddedSemantics::collation_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("codes");
+    auto row = [](const char *name, const char *condition, const char *codes) {
+        QTest::newRow(name) << QString::fromUtf8(condition) << QString::fromUtf8(codes);
+    };
+    row("equal without regard to case", "nome = 'jose'", "2;3");
+    row("equal with regard to accents", "nome = 'josé'", "1");
+    row("trailing blanks ignored by =", "nome = 'jose   '", "2;3");
+    row("greater in collation order", "nome > 'z'", "7");
+    row("like a prefix", "nome like 'jo%'", "1;2;3");
+    row("like one character", "nome like 'jos_'", "1;2;3");
+    row("like an accented character", "nome like 'jos[é]'", "1");
+    row("like a range", "nome like '[a-b]%'", "4;5;6");
+    row("like outside a set", "nome like '[^aájz5]%'", "");
+    row("like with a trailing blank in the pattern", "nome like 'jose '", "3");
+    row("like a percent sign", "nome like '%[%]%'", "8");
+    row("like with an escape", "nome like '%!%' escape '!'", "8");
+    row("not like", "nome not like '%a%'", "1;2;3;7;8");
+    row("like matches every text", "nome like '%%'", "1;2;3;4;5;6;7;8");
+    row("in without regard to case", "nome in ('ANA', 'ZÉ')", "4;7");
+    row("between texts", "nome between 'a' and 'b'", "4;5;6");
+}
+
+void TestEmbeddedSemantics::collation()
+{
+    QFETCH(QString, condition);
+    QFETCH(QString, codes);
+    QCOMPARE(runQuery(*m_session, QStringLiteral("select cod from Nomes where %1 order by cod").arg(condition)), codes);
+}
+
+void TestEmbeddedSemantics::changes_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("after");
+    auto row = [](const char *name, const char *statement, const char *outcome, const char *after) {
+        QTest::newRow(name) << QString::fromUtf8(statement) << QString::fromUtf8(outcome) << QString::fromUtf8(after);
+    };
+    row("text within its length", "insert into Valores (c) values ('abc')", "1", "1|abc");
+    row("text too long", "insert into Valores (c) values ('abcd')", "Msg 8152: String or binary data would be truncated.", "1|abc");
+    row("text too long by blanks only", "insert into Valores (c) values ('xyz    ')", "1", "1|abc;2|xyz");
+    row("update too long", "update Valores set c = 'wxyz' where id = 1", "Msg 8152: String or binary data would be truncated.", "1|abc;2|xyz");
+    row("identity given", "insert into Valores (id, c) values (9, 'x')",
+        "Msg 544: Cannot insert explicit value for identity column in table 'Valores' when IDENTITY_INSERT is set to OFF.", "1|abc;2|xyz");
+    row("int from text", "insert into Valores (c, n) values ('n', '12')", "1", "1|abc;2|xyz;3|n");
+    row("int from no number", "insert into Valores (c, n) values ('n', '1x')",
+        "Msg 245: Conversion failed when converting the varchar value '1x' to data type int.", "1|abc;2|xyz;3|n");
+    row("date out of range", "insert into Valores (c, d) values ('d', '13/01/2026')",
+        "Msg 242: The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.", "1|abc;2|xyz;3|n");
+    row("money from no number", "insert into Valores (c, m) values ('m', 'abc')",
+        "Msg 235: Cannot convert a char value to money. The char value has incorrect syntax.", "1|abc;2|xyz;3|n");
+    row("several rows, one bad", "insert into Valores (c) values ('p'), ('toolong')", "Msg 8152: String or binary data would be truncated.", "1|abc;2|xyz;3|n");
+    row("select into table", "insert into Valores (c) select 'q' + 'r'", "1", "1|abc;2|xyz;3|n;4|qr");
+    row("delete", "delete from Valores where c like 'q%'", "1", "1|abc;2|xyz;3|n");
+    row("identity not reused", "insert into Valores (c) values ('s')", "1", "1|abc;2|xyz;3|n;5|s");
+    row("missing column", "insert into Valores (nada) values (1)", "Msg 207: Invalid column name 'nada'.", "1|abc;2|xyz;3|n;5|s");
+    row("too many values", "insert into Valores (c) values (1, 2)",
+        "Msg 110: There are fewer columns in the INSERT statement than values specified in the VALUES clause. The number of values in the VALUES clause must match the number of columns specified in the INSERT statement.",
+        "1|abc;2|xyz;3|n;5|s");
+}
+
+void TestEmbeddedSemantics::changes()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, outcome);
+    QFETCH(QString, after);
+    QCOMPARE(runExecute(*m_session, statement), outcome);
+    QCOMPARE(runQuery(*m_session, QStringLiteral("select id, c from Valores order by id")), after);
+}
+
+void TestEmbeddedSemantics::errors_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("message");
+    auto row = [](const char *name, const char *statement, const char *message) {
+        QTest::newRow(name) << QString::fromUtf8(statement) << QString::fromUtf8(message);
+    };
+    row("unknown column", "select nada from Marcas", "Msg 207: Invalid column name 'nada'.");
+    row("unknown table", "select * from Nada", "Msg 208: Invalid object name 'Nada'.");
+    row("unknown qualified table", "select * from dbo.Nada", "Msg 208: Invalid object name 'dbo.Nada'.");
+    row("unknown schema", "select * from outro.Marcas", "Msg 208: Invalid object name 'outro.Marcas'.");
+    row("ambiguous column", "select CodForn from Marcas m join Fornecedor f on m.CodForn = f.CodForn", "Msg 209: Ambiguous column name 'CodForn'.");
+    row("unbound qualifier", "select x.CodMar from Marcas m", "Msg 4104: The multi-part identifier \"x.CodMar\" could not be bound.");
+    row("unknown function", "select nada(1)", "Msg 195: 'nada' is not a recognized built-in function name.");
+    row("syntax", "select * from Marcas where", "Msg 102: Incorrect syntax near 'where'.");
+    row("open quote", "select 'abc", "Msg 105: Unclosed quotation mark after the character string 'abc'.");
+    row("unknown database", "use Nada", "Msg 911: Database 'Nada' does not exist. Make sure that the name is entered correctly.");
+    row("unknown procedure", "exec sp_nada", "Msg 2812: Could not find stored procedure 'sp_nada'.");
+    row("drop of a missing table", "drop table Nada", "Msg 3701: Cannot drop the table 'Nada', because it does not exist or you do not have permission.");
+    row("no result set", "select 1 where 1 = 0; delete from Nomes where 1 = 0", "");
+}
+
+void TestEmbeddedSemantics::errors()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, message);
+    QCOMPARE(runQuery(*m_session, statement), message);
+}
+
+void TestEmbeddedSemantics::unsupported_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("construct");
+    auto row = [](const char *name, const char *statement, const char *construct) {
+        QTest::newRow(name) << QString::fromUtf8(statement) << QString::fromUtf8(construct);
+    };
+    row("full join", "select * from Marcas a full join Marcas b on 1 = 1", "FULL JOIN");
+    row("top percent", "select top 10 percent * from Marcas", "TOP ... PERCENT");
+    row("unknown built-in function", "select newid()", "The function NEWID");
+    row("transaction", "begin tran", "BEGIN");
+    row("variables", "declare @x int", "DECLARE");
+    row("select into", "select * into Copia from Marcas", "SELECT ... INTO");
+    row("update from", "update Marcas set Descri = 'x' from Marcas", "UPDATE ... FROM");
+    row("foreign key", "create table T (a int references Marcas(CodMar))", "REFERENCES constraint");
+    row("window function", "select count(*) over () from Marcas", "OVER");
+    row("global temporary table", "create table ##g (a int)", "A global temporary table (##)");
+    row("user-defined function", "select dbo.calcula(1)", "A user-defined function (dbo.calcula)");
+}
+
+void TestEmbeddedSemantics::unsupported()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, construct);
+    const QString message = runExecute(*m_session, statement);
+    QVERIFY2(message.startsWith(QStringLiteral("Msg 0: ") + construct) && message.contains(QStringLiteral("is not supported by the embedded engine")),
+             qPrintable(message));
+}
+
+QTEST_GUILESS_MAIN(TestEmbeddedSemantics)
+#include "tst_embedded_semantics.moc"
