@@ -156,6 +156,16 @@ void TestLabels::demoSettingsConnect()
     QVERIFY(m_dialogs->requests().isEmpty());
     QVERIFY(m_window->btnGerar->isEnabled());
     QVERIFY(m_window->connection().isOpen());
+
+    // Enter in the last field goes on to "GERAR" now that it is enabled, and Enter there presses it.
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->EdtPais->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(m_window->EdtPais, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), m_window->btnGerar);
+    QTest::keyClick(m_window->btnGerar, Qt::Key_Return);
+    QCOMPARE(m_previews.size(), 1);
+    QCOMPARE(fieldTexts(m_previews.at(0), QStringLiteral("Qtd")), strings({"1/1"}));
 }
 
 void TestLabels::lookupFillsTheFields_data()

@@ -63,6 +63,7 @@ private slots:
 
     void missingSettingsEndTheProgram();
     void refusedConnectionLeavesGerarDisabled();
+    void brokenInstallationSettingsSayWhy();
     void fieldsAndCaptions();
     void enterMovesAlongTheTabOrder_data();
     void enterMovesAlongTheTabOrder();
@@ -148,6 +149,21 @@ void TestWindow::refusedConnectionLeavesGerarDisabled()
     QCOMPARE(box.caption, QStringLiteral("Dorvik"));
     // Only this text: the engine's own reason is not shown.
     QCOMPARE(box.text, QStringLiteral("Dados de conexão inválidos"));
+    QVERIFY(!platform::Application::terminateRequested());
+    QVERIFY(!window->btnGerar->isEnabled());
+}
+
+void TestWindow::brokenInstallationSettingsSayWhy()
+{
+    writeConfig("[CONEXAO]\r\nServer=(embedded)\r\nDatabase=Pluvet\r\n");
+    QTemporaryDir elsewhere; // no installation.ini there
+    platform::Installation::setCurrentRoot(elsewhere.path());
+    auto window = openWindow();
+    platform::Installation::setCurrentRoot(m_root.path());
+    QCOMPARE(m_dialogs->requests().size(), 1);
+    const platform::MessageRequest &box = m_dialogs->requests().at(0);
+    QCOMPARE(box.icon, MessageIcon::Error);
+    QVERIFY2(box.text.contains(QStringLiteral("installation.ini")), qPrintable(box.text));
     QVERIFY(!platform::Application::terminateRequested());
     QVERIFY(!window->btnGerar->isEnabled());
 }
