@@ -30,6 +30,7 @@ QString values(const QString &sql)
 
 ProductDatabase::ProductDatabase()
 {
+    isolateOdbc();
     try {
         m_password = freshPassword();
         platform::Installation::write(m_root.path(), m_password, QStringLiteral("server"), QString());

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace fixture {
 
@@ -23,6 +24,15 @@ void writeConfig(const QByteArray &content, const QString &name)
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write the test settings file");
     file.write(content);
+}
+
+void isolateOdbc()
+{
+    if (!qEnvironmentVariableIsEmpty("ODBCSYSINI"))
+        return;
+    static QTemporaryDir folder;
+    qputenv("ODBCSYSINI", QFile::encodeName(folder.path()));
+    qputenv("ODBCINI", QFile::encodeName(folder.filePath(QStringLiteral("odbc.ini"))));
 }
 
 QString freshPassword()

@@ -8,6 +8,9 @@ namespace fixture {
 // Writes config.ini (Windows-1252, CR LF) beside the test program; removes it when empty.
 void writeConfig(const QByteArray &content, const QString &name = QStringLiteral("config.ini"));
 void removeConfig();
+// Points ODBC at a folder of this test run when the test runner has not, so that no test writes
+// the machine's data sources. Call before any ODBC use.
+void isolateOdbc();
 // A fresh password for a test installation.
 QString freshPassword();
 // The line breaks of the connection boxes (LF CR) joining the lines.

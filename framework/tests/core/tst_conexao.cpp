@@ -37,6 +37,7 @@ private:
 private slots:
     void initTestCase()
     {
+        fixture::isolateOdbc();
         QVERIFY(m_root.isValid());
         m_password = fixture::freshPassword();
         platform::Installation::write(m_root.path(), m_password, QStringLiteral("server"), QString());

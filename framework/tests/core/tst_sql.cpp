@@ -1,5 +1,7 @@
 #include "dbfixture.h"
 #include "framework/tconexao.h"
+#include "framework/tdmdataaccess.h"
+#include "platform/application.h"
 #include "framework/tmsn.h"
 #include "framework/tnucleo.h"
 #include "platform/dialogs.h"
@@ -166,6 +168,52 @@ private slots:
         QCOMPARE(m_dialogs->requests().size(), 1);
         QCOMPARE(m_dialogs->requests().first().text, texto);
         QCOMPARE(Mensagens->Texto, texto);
+    }
+
+    void odbcAliasOnTheEmbeddedServer()
+    {
+        conexao()->ODBC = QStringLiteral("VIDORA");
+        conexao()->ConfiguraODBC();
+        conexao()->ConectaODBC();
+        QCOMPARE(m_dialogs->requests().size(), 0);
+        QVERIFY(dmDataAccess->dbODBC.Connected());
+        dmDataAccess->dbODBC.Close();
+    }
+
+    // These two re-point the shared connection, so they run last and put it back.
+    void loginRefused()
+    {
+        const QString senha = conexao()->Senha;
+        conexao()->Senha = QStringLiteral("errada");
+        conexao()->MontaSenha();
+        QVERIFY(!conexao()->ConectaServidor());
+        QCOMPARE(m_dialogs->requests().size(), 1);
+        const platform::MessageRequest &box = m_dialogs->requests().first();
+        QCOMPARE(box.caption, QStringLiteral("1. Erro BD"));
+        QVERIFY2(box.text.contains(QStringLiteral("\n\rLogin failed for user 'vidora'.\n\r")), qPrintable(box.text));
+        QVERIFY(!box.text.contains(QStringLiteral("errada")));
+        QVERIFY(box.text.contains(QStringLiteral("PASSWORD: SIM")));
+        QVERIFY(platform::Application::terminateRequested());
+        platform::Application::resetTerminateRequest();
+        conexao()->Senha = senha;
+        conexao()->MontaSenha();
+        QVERIFY(conexao()->ConectaServidor());
+    }
+
+    void productDatabaseMissing()
+    {
+        const QString banco = conexao()->Banco;
+        conexao()->Banco = QStringLiteral("NaoExiste");
+        conexao()->ConectaBanco();
+        QVERIFY(!dmDataAccess->Conexao_ADO.isOpen());
+        QCOMPARE(m_dialogs->requests().size(), 1);
+        QCOMPARE(m_dialogs->requests().first().caption, QStringLiteral("3. Erro BD"));
+        QVERIFY(m_dialogs->requests().first().text.contains(QStringLiteral("NaoExiste")));
+        QVERIFY(platform::Application::terminateRequested());
+        platform::Application::resetTerminateRequest();
+        conexao()->Banco = banco;
+        conexao()->ConectaBanco();
+        QVERIFY(dmDataAccess->Conexao_ADO.isOpen());
     }
 };
 
