@@ -43,21 +43,8 @@ int main(int argc, char *argv[])
     const int volumes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 500;
 
     QTemporaryDir root;
-    const QString password = db::generatePassword();
-    platform::Installation::write(root.path(), password, QStringLiteral("server"), QString());
-    platform::Installation::setCurrentRoot(root.path());
-    db::createEmbeddedServer(QDir(root.path()).filePath(QStringLiteral("server")));
-    {
-        sql::Connection admin(QStringLiteral(
-            "Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=master;Data Source=(embedded)"));
-        admin.open();
-        admin.execute(QStringLiteral("CREATE DATABASE Pluvet"));
-        admin.execute(QStringLiteral("USE Pluvet"));
-        db::loadProductDatabase(admin);
-        admin.execute(QStringLiteral("CREATE LOGIN vidora WITH PASSWORD = '%1'").arg(password));
-        admin.execute(QStringLiteral("CREATE USER vidora FOR LOGIN vidora"));
-        admin.execute(QStringLiteral("exec sp_addrolemember db_owner, vidora"));
-    }
+    // The demo installation: settings, the embedded server with Pluvet and the login vidora.
+    db::DemoMaker(root.path()).run();
     const long peakBefore = peakKilobytes();
 
     std::printf("dorvik: one label run of %d volumes on the embedded engine\n", volumes);

@@ -94,21 +94,8 @@ private:
 void TestLabels::initTestCase()
 {
     QVERIFY(m_root.isValid());
-    const QString password = db::generatePassword();
-    platform::Installation::write(m_root.path(), password, QStringLiteral("server"), QString());
-    platform::Installation::setCurrentRoot(m_root.path());
-    db::createEmbeddedServer(QDir(m_root.path()).filePath(QStringLiteral("server")));
-    sql::Connection admin(
-        QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=master;Data Source=(embedded)"));
-    admin.open();
-    admin.execute(QStringLiteral("CREATE DATABASE Pluvet"));
-    admin.execute(QStringLiteral("USE Pluvet"));
-    db::loadProductDatabase(admin);
-    // The generated password holds letters and digits only.
-    admin.execute(QStringLiteral("CREATE LOGIN vidora WITH PASSWORD = '%1'").arg(password));
-    admin.execute(QStringLiteral("CREATE USER vidora FOR LOGIN vidora"));
-    admin.execute(QStringLiteral("exec sp_addrolemember db_owner, vidora"));
-    admin.close();
+    // The demo installation: settings, the embedded server with Pluvet and the login vidora.
+    db::DemoMaker(m_root.path()).run();
 
     // The demo installation's own config.ini.
     m_program = QDir(m_root.path()).filePath(QStringLiteral("Dorvik"));
