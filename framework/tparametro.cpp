@@ -31,12 +31,13 @@ void avisaSemMac()
     platform::showMessage(request);
 }
 
-// The next terminal number with at least two digits; "00" for an empty table.
+// The next terminal number with at least two digits; "00" for an empty table. The terminals are
+// compared as numbers: as text "99" would stay the largest and "100" be handed out again.
 QString proximoTerminal()
 {
-    return QStringLiteral("case when MAX(terminal) is null then '00' "
-                          "when MAX(terminal)+1 < 10 then '0' + convert(varchar(10), MAX(terminal)+1) "
-                          "else convert(varchar(10), MAX(terminal)+1) end");
+    return QStringLiteral("case when MAX(convert(int, terminal)) is null then '00' "
+                          "when MAX(convert(int, terminal))+1 < 10 then '0' + convert(varchar(10), MAX(convert(int, terminal))+1) "
+                          "else convert(varchar(10), MAX(convert(int, terminal))+1) end");
 }
 
 } // namespace

@@ -77,14 +77,29 @@ private slots:
         QCOMPARE(valores(QStringLiteral("select ") + caixaKeys + QStringLiteral(" from tbParametroSistema")), allCaixa);
     }
 
-    void largestTerminalNineGivesTen()
+    void nextTerminal_data()
     {
-        // Rows of computers that tbComputador does not hold are removed first.
-        conexao()->Executa(QStringLiteral("insert into tbComputador (computador, TI) values ('OUTRO', 1)"));
-        conexao()->Executa(QStringLiteral("insert into tbParametroSistema (computador, TI, terminal) values ('OUTRO', 1, '09')"));
+        QTest::addColumn<QStringList>("existentes");
+        QTest::addColumn<QString>("proximo");
+        QTest::newRow("largest is 9") << QStringList{QStringLiteral("03"), QStringLiteral("09")} << QStringLiteral("10");
+        QTest::newRow("largest is 6") << QStringList{QStringLiteral("06"), QStringLiteral("02")} << QStringLiteral("07");
+        QTest::newRow("past 99, compared as numbers") << QStringList{QStringLiteral("99"), QStringLiteral("100")}
+                                                      << QStringLiteral("101");
+    }
+    void nextTerminal()
+    {
+        QFETCH(QStringList, existentes);
+        QFETCH(QString, proximo);
+        for (int i = 0; i < existentes.size(); ++i) {
+            // Rows of computers that tbComputador does not hold are removed first.
+            const QString outro = Aspas(QStringLiteral("OUTRO") + QString::number(i));
+            conexao()->Executa(QStringLiteral("insert into tbComputador (computador, TI) values (") + outro + QStringLiteral(", 1)"));
+            conexao()->Executa(QStringLiteral("insert into tbParametroSistema (computador, TI, terminal) values (") + outro
+                               + QStringLiteral(", 1, ") + Aspas(existentes.at(i)) + QStringLiteral(")"));
+        }
         CriaParametro(QStringLiteral("tbParametroSistema"));
         QCOMPARE(valores(QStringLiteral("select terminal from tbParametroSistema where computador=") + Aspas(computador())),
-                 QStringLiteral("10"));
+                 proximo);
     }
 
     void secondCallKeepsTheRow()
