@@ -76,6 +76,8 @@ private slots:
 private:
     void writeConfig(const QByteArray &content);
     std::unique_ptr<TFrmGerarEtiquetas> openWindow();
+    // Shown, its connection refused and that box already answered.
+    std::unique_ptr<TFrmGerarEtiquetas> openUnconnectedWindow();
 
     QTemporaryDir m_root;
     QString m_program;
@@ -119,6 +121,15 @@ std::unique_ptr<TFrmGerarEtiquetas> TestWindow::openWindow()
 {
     auto window = std::make_unique<TFrmGerarEtiquetas>(m_program);
     window->setReportPreview([](const QList<dorvik::ReportPage> &) { QFAIL("no preview expected"); });
+    return window;
+}
+
+std::unique_ptr<TFrmGerarEtiquetas> TestWindow::openUnconnectedWindow()
+{
+    writeConfig("[CONEXAO]\r\nServer=(embedded)\r\nDatabase=NaoExiste\r\n");
+    auto window = openWindow();
+    m_dialogs->clear();
+    window->show();
     return window;
 }
 
@@ -221,9 +232,7 @@ void TestWindow::enterMovesAlongTheTabOrder()
 {
     QFETCH(QString, from);
     QFETCH(QString, to);
-    writeConfig("[CONEXAO]\r\nServer=(embedded)\r\nDatabase=NaoExiste\r\n");
-    auto window = openWindow();
-    window->show();
+    auto window = openUnconnectedWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     auto *start = window->findChild<QLineEdit *>(from);
     QVERIFY(start);
@@ -239,9 +248,7 @@ void TestWindow::enterMovesAlongTheTabOrder()
 
 void TestWindow::otherKeysReachTheField()
 {
-    writeConfig("[CONEXAO]\r\nServer=(embedded)\r\nDatabase=NaoExiste\r\n");
-    auto window = openWindow();
-    window->show();
+    auto window = openUnconnectedWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     window->EdtQtd->setFocus(Qt::OtherFocusReason);
     window->EdtQtd->selectAll();
@@ -252,10 +259,7 @@ void TestWindow::otherKeysReachTheField()
 
 void TestWindow::lookupAfterAFailedStartTriesTheConnection()
 {
-    writeConfig("[CONEXAO]\r\nServer=(embedded)\r\nDatabase=NaoExiste\r\n");
-    auto window = openWindow();
-    m_dialogs->clear();
-    window->show();
+    auto window = openUnconnectedWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     window->EdtCodigoCliente->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(window->EdtCodigoCliente, QStringLiteral("123"));
@@ -270,10 +274,7 @@ void TestWindow::lookupAfterAFailedStartTriesTheConnection()
 
 void TestWindow::anotherWindowIsNoExitFromTheCodeField()
 {
-    writeConfig("[CONEXAO]\r\nServer=(embedded)\r\nDatabase=NaoExiste\r\n");
-    auto window = openWindow();
-    m_dialogs->clear();
-    window->show();
+    auto window = openUnconnectedWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     window->EdtCodigoCliente->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(window->EdtCodigoCliente, QStringLiteral("123"));
