@@ -597,6 +597,11 @@ void TestQuindarSetup::connectionStringKeepsServerInside()
     QVERIFY(settings.userId.isEmpty());
     QCOMPARE(settings.initialCatalog, u"master"_s);
     QCOMPARE(settings.workstationId, quindar::workstationId());
+    // On a SQL Server the user's own login is a trusted connection: no user name, no password.
+    const QString freeTds = sql::toFreeTdsConnectionString(settings);
+    QVERIFY2(freeTds.contains(u"Trusted_Connection={Yes}"_s), qPrintable(freeTds));
+    QVERIFY(!freeTds.contains(u"UID="_s) && !freeTds.contains(u"PWD="_s));
+    QVERIFY(freeTds.contains(u"WSID={QUINDAR}"_s));
     if (!server.contains(QLatin1Char(';')) && !server.startsWith(QLatin1Char('"')))
         QCOMPARE(text, u"Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=master;"
                        "Data Source="_s + server + u";Use Procedure for Prepare=1;Auto Translate=True;Packet Size=4096;"
