@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 BaseForm::BaseForm(QWidget *parent)
     : QDialog(parent)
@@ -58,6 +59,27 @@ void BaseForm::setOuterSize(int width, int height)
 QSize BaseForm::outerSize() const
 {
     return frameGeometry().size();
+}
+
+void BaseForm::design(const QString &name, const QString &caption, Qt::WindowFlags frame, Position position,
+                      const QColor &background)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setWindowFlags(frame);
+    setPosition(position);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, background);
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+QVBoxLayout *BaseForm::stackLayout()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
 }
 
 void BaseForm::setSizeable(bool sizeable)

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <exception>
 
-class QStatusBar;
+class QVBoxLayout;
 
 class BaseForm : public QDialog {
     Q_OBJECT
@@ -36,6 +36,13 @@ public:
     void setPosition(Position position) { m_position = position; }
 
 protected:
+    // The design of a window: its component name, caption, frame (window flags), placement and
+    // background colour.
+    void design(const QString &name, const QString &caption, Qt::WindowFlags frame, Position position,
+                const QColor &background);
+    // A layout that stacks the window's bands (title, body, boxes, status bar) edge to edge.
+    QVBoxLayout *stackLayout();
+
     // Runs at every (non-spontaneous) show, after the window became visible.
     virtual void FormShow() {}
     // Runs when the window closes through Close() or its caption bar.

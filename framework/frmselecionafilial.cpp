@@ -16,19 +16,11 @@ TfrmSelecionaFilial *frmSelecionaFilial = nullptr;
 TfrmSelecionaFilial::TfrmSelecionaFilial(QWidget *parent)
     : BaseForm(parent)
 {
-    setObjectName(QStringLiteral("frmSelecionaFilial"));
-    setWindowTitle(QStringLiteral("CONEXÃO COM SERVIDOR"));
     // Minimise and maximise only: no system menu, no close button; the keyboard is the way out.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
-    setPosition(Position::ScreenCenter);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::buttonFace());
-    setPalette(pal);
-    setAutoFillBackground(true);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    design(QStringLiteral("frmSelecionaFilial"), QStringLiteral("CONEXÃO COM SERVIDOR"),
+           Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint,
+           Position::ScreenCenter, theme::buttonFace());
+    QVBoxLayout *layout = stackLayout();
 
     dsqrServidores = new DataSource(this);
     dsqrServidores->setObjectName(QStringLiteral("dsqrServidores"));

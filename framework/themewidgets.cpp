@@ -184,6 +184,15 @@ void ShadowLabel::setTextColor(const QColor &colour)
     update();
 }
 
+void ShadowLabel::makeTitleLine(int height, int pointSize)
+{
+    setFixedHeight(height);
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setFont(theme::font(QStringLiteral("Tahoma"), pointSize, true));
+    setTextColor(Qt::red);
+    setShadow(theme::fromTColor(4227200), 1);
+}
+
 void ShadowLabel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

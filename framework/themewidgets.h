@@ -42,6 +42,9 @@ public:
     int shadowSize() const { return m_shadowSize; }
     void setTextColor(const QColor &colour);
     QColor textColor() const { return m_textColor; }
+    // The framework's title line: across the top, this high, centred, red Tahoma bold of this
+    // size with the olive shadow.
+    void makeTitleLine(int height, int pointSize);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -11,14 +11,8 @@ TfrmExibePeso *frmExibePeso = nullptr;
 TfrmExibePeso::TfrmExibePeso(QWidget *parent)
     : BaseForm(parent)
 {
-    setObjectName(QStringLiteral("frmExibePeso"));
-    setWindowTitle(QStringLiteral("Pluvet"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setPosition(Position::MainFormCenter);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::buttonFace());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    design(QStringLiteral("frmExibePeso"), QStringLiteral("Pluvet"), Qt::Dialog | Qt::FramelessWindowHint,
+           Position::MainFormCenter, theme::buttonFace());
     // No control takes the focus: every key reaches the window.
     setFocusPolicy(Qt::StrongFocus);
 

@@ -46,20 +46,11 @@ QWidget *ProximoControleTab(QWidget *form, QWidget *from)
 TfrmPadrao::TfrmPadrao(QWidget *parent)
     : BaseForm(parent)
 {
-    setObjectName(QStringLiteral("frmPadrao"));
-    setWindowTitle(QStringLiteral("Pluvet"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setPosition(Position::DesktopCenter);
+    design(QStringLiteral("frmPadrao"), QStringLiteral("Pluvet"),
+           Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint,
+           Position::DesktopCenter, theme::windowBackground());
     setFont(theme::font(QStringLiteral("Tahoma"), 12));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::windowBackground());
-    setPalette(pal);
-    setAutoFillBackground(true);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = stackLayout();
 
     pnlBarra = new QWidget(this);
     pnlBarra->setObjectName(QStringLiteral("pnlBarra"));

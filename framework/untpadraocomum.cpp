@@ -16,28 +16,15 @@ TfrmPadraoComum::TfrmPadraoComum(QWidget *parent)
 TfrmPadraoComum::TfrmPadraoComum(QWidget *parent, const QString &name, const QString &title)
     : BaseForm(parent)
 {
-    setObjectName(name);
-    setWindowTitle(QStringLiteral("Pluvet"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint);
-    setPosition(Position::DesktopCenter);
+    design(name, QStringLiteral("Pluvet"),
+           Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint,
+           Position::DesktopCenter, theme::buttonFace());
     setFont(theme::font(QStringLiteral("Tahoma"), 8));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::buttonFace());
-    setPalette(pal);
-    setAutoFillBackground(true);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = stackLayout();
 
     RXLabel2 = new ShadowLabel(title, this);
     RXLabel2->setObjectName(QStringLiteral("RXLabel2"));
-    RXLabel2->setFixedHeight(39);
-    RXLabel2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    RXLabel2->setFont(theme::font(QStringLiteral("Tahoma"), 26, true));
-    RXLabel2->setTextColor(Qt::red);
-    RXLabel2->setShadow(theme::fromTColor(4227200), 1);
+    RXLabel2->makeTitleLine(39, 26);
     layout->addWidget(RXLabel2);
 
     m_body = new QVBoxLayout;

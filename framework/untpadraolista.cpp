@@ -13,28 +13,16 @@ TfrmPadraoLista *frmPadraoLista = nullptr;
 TfrmPadraoLista::TfrmPadraoLista(QWidget *parent)
     : BaseForm(parent)
 {
-    setObjectName(QStringLiteral("frmPadraoLista"));
-    setWindowTitle(QStringLiteral("Pluvet"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setPosition(Position::DesktopCenter);
+    design(QStringLiteral("frmPadraoLista"), QStringLiteral("Pluvet"),
+           Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
+           Position::DesktopCenter, theme::buttonFace());
     setFont(theme::font(QStringLiteral("MS Sans Serif"), 8));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::buttonFace());
-    setPalette(pal);
-    setAutoFillBackground(true);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = stackLayout();
 
     lblTitulo = new ShadowLabel(QStringLiteral("LISTA DE PADRÃO - GERAL"), this);
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    lblTitulo->setFixedHeight(41);
-    lblTitulo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblTitulo->setFont(theme::font(QStringLiteral("Tahoma"), 22, true));
-    lblTitulo->setTextColor(Qt::red);
-    lblTitulo->setShadow(theme::fromTColor(4227200), 1);
+    lblTitulo->makeTitleLine(41, 22);
     layout->addWidget(lblTitulo);
 
     dtsLista = new DataSource(this);

@@ -10,15 +10,10 @@ TfrmOrcamento *frmOrcamento = nullptr;
 TfrmOrcamento::TfrmOrcamento(QWidget *parent)
     : BaseForm(parent)
 {
-    setObjectName(QStringLiteral("frmOrcamento"));
-    setWindowTitle(QStringLiteral("frmOrcamento"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint);
+    design(QStringLiteral("frmOrcamento"), QStringLiteral("frmOrcamento"),
+           Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint,
+           Position::Designed, theme::buttonFace());
     setFont(theme::font(QStringLiteral("MS Sans Serif"), 8));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::buttonFace());
-    setPalette(pal);
-    setAutoFillBackground(true);
 
     txtcod = new QLineEdit(this);
     txtcod->setObjectName(QStringLiteral("txtcod"));

@@ -1,5 +1,6 @@
 #include "startfixture.h"
 
+#include "dbfixture.h"
 #include "formsfixture.h"
 
 #include "framework/tconexao.h"
@@ -9,6 +10,34 @@
 #include "platform/installation.h"
 
 namespace startfixture {
+
+Environment::Environment() = default;
+Environment::~Environment() = default;
+
+void Environment::initTestCase()
+{
+    m_install = std::make_unique<dbfixture::Installation>();
+}
+
+void Environment::cleanupTestCase()
+{
+    m_install.reset();
+}
+
+void Environment::init()
+{
+    m_install->resetFrameworkTables();
+    m_dialogs = std::make_unique<platform::ScriptedDialogService>();
+}
+
+void Environment::cleanup()
+{
+    formsfixture::cancelModalActions();
+    m_dialogs.reset();
+    formsfixture::removeTemp();
+    formsfixture::removeConfig();
+    formsfixture::settleTerminateRequest();
+}
 
 Start::Start(const QByteArray &config)
 {

@@ -6,11 +6,36 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+namespace dbfixture {
+class Installation;
+}
 namespace platform {
 class ScriptedDialogService;
 }
 
 namespace startfixture {
+
+// What every start-up test runs in: one installation for the binary, the framework's tables made
+// anew and a fresh scripted dialog service for each test, and nothing left behind by a test
+// (modal actions, the folder TEMP, config.ini, a terminate request).
+class Environment {
+public:
+    Environment();
+    ~Environment();
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    dbfixture::Installation &install() { return *m_install; }
+    platform::ScriptedDialogService &dialogs() { return *m_dialogs; }
+
+private:
+    std::unique_ptr<dbfixture::Installation> m_install;
+    std::unique_ptr<platform::ScriptedDialogService> m_dialogs;
+};
 
 class Start {
 public:

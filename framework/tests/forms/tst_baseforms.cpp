@@ -50,6 +50,18 @@ QString edicao(const TfrmPadrao &form)
     return s;
 }
 
+// A form of the common branch by a short name.
+std::unique_ptr<TfrmPadraoComum> commonForm(const QString &form)
+{
+    if (form == QStringLiteral("comum"))
+        return std::make_unique<TfrmPadraoComum>();
+    if (form == QStringLiteral("dlg"))
+        return std::make_unique<TfrmPadraoDlg>();
+    if (form == QStringLiteral("grava"))
+        return std::make_unique<TfrmPadraoGrava>();
+    return std::make_unique<TfrmTbComputadorSelecioneDlg>();
+}
+
 QAbstractButton *navButton(TfrmPadrao &form, const QString &name)
 {
     return form.findChild<QAbstractButton *>(name);
@@ -91,13 +103,7 @@ private slots:
     {
         QFETCH(QString, form);
         QFETCH(QString, caption);
-        std::unique_ptr<TfrmPadraoComum> f;
-        if (form == QStringLiteral("comum"))
-            f = std::make_unique<TfrmPadraoComum>();
-        else if (form == QStringLiteral("dlg"))
-            f = std::make_unique<TfrmPadraoDlg>();
-        else
-            f = std::make_unique<TfrmPadraoGrava>();
+        std::unique_ptr<TfrmPadraoComum> f = commonForm(form);
         QCOMPARE(f->size(), QSize(662, 346));
         QCOMPARE(f->windowTitle(), caption);
         QCOMPARE(f->StatusBar1->panelCount(), 2);
@@ -120,13 +126,7 @@ private slots:
     {
         QFETCH(QString, form);
         QFETCH(QString, title);
-        std::unique_ptr<TfrmPadraoComum> f;
-        if (form == QStringLiteral("comum"))
-            f = std::make_unique<TfrmPadraoComum>();
-        else if (form == QStringLiteral("dlg"))
-            f = std::make_unique<TfrmPadraoDlg>();
-        else
-            f = std::make_unique<TfrmPadraoGrava>();
+        std::unique_ptr<TfrmPadraoComum> f = commonForm(form);
         QCOMPARE(f->RXLabel2->text(), title);
         QCOMPARE(f->RXLabel2->height(), 39);
         QCOMPARE(f->RXLabel2->textColor(), QColor(Qt::red));
@@ -151,15 +151,7 @@ private slots:
         QFETCH(QString, panel);
         platform::ScriptedDialogService dialogs;
         makeCore();
-        std::unique_ptr<TfrmPadraoComum> f;
-        if (form == QStringLiteral("comum"))
-            f = std::make_unique<TfrmPadraoComum>();
-        else if (form == QStringLiteral("grava"))
-            f = std::make_unique<TfrmPadraoGrava>();
-        else if (form == QStringLiteral("dlg"))
-            f = std::make_unique<TfrmPadraoDlg>();
-        else
-            f = std::make_unique<TfrmTbComputadorSelecioneDlg>();
+        std::unique_ptr<TfrmPadraoComum> f = commonForm(form);
         QCOMPARE(f->windowTitle(), QStringLiteral("Pluvet"));
         QCOMPARE(f->StatusBar1->panelWidth(0), 200);
         QCOMPARE(f->StatusBar1->panelText(0), panel);

@@ -24,37 +24,26 @@ class ConectarTest : public QObject {
     Q_OBJECT
 
 private:
-    int rows(const QString &statement) { return m_install->count(statement); }
+    int rows(const QString &statement) { return m_env.install().count(statement); }
     QString text(const QString &statement)
     {
-        const sql::RecordSet r = m_install->query(statement);
+        const sql::RecordSet r = m_env.install().query(statement);
         return r.isEmpty() ? QStringLiteral("<none>") : sql::RecordSet::valueText(r.value(0, 0));
     }
     QString computador() const { return QStringLiteral("'") + NomeComputadorWindows().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
 
 private slots:
-    void initTestCase() { m_install = std::make_unique<dbfixture::Installation>(); }
-    void cleanupTestCase() { m_install.reset(); }
-    void init()
-    {
-        m_install->resetFrameworkTables();
-        m_dialogs = std::make_unique<platform::ScriptedDialogService>();
-    }
-    void cleanup()
-    {
-        formsfixture::cancelModalActions();
-        m_dialogs.reset();
-        formsfixture::removeTemp();
-        formsfixture::removeConfig();
-        formsfixture::settleTerminateRequest();
-    }
+    void initTestCase() { m_env.initTestCase(); }
+    void cleanupTestCase() { m_env.cleanupTestCase(); }
+    void init() { m_env.init(); }
+    void cleanup() { m_env.cleanup(); }
 
     void freshDatabase()
     {
         Start start(startfixture::config("TI=1\r\n"));
         QVERIFY(start.conectar());
         QVERIFY(Nucleo->Conexao->Conectado);
-        QCOMPARE(startfixture::boxes(*m_dialogs), QStringList());
+        QCOMPARE(startfixture::boxes(m_env.dialogs()), QStringList());
         QVERIFY(!platform::Application::terminateRequested());
         QCOMPARE(Nucleo->IP, PegaIP());
 
@@ -68,7 +57,7 @@ private slots:
         QVERIFY(!dmDataAccess->dbLocal.Connected()); // no folder TEMP
 
         // The workstation's row, inserted by this start.
-        const sql::RecordSet row = m_install->query(
+        const sql::RecordSet row = m_env.install().query(
             QStringLiteral("select computador, usuario, IP, TI, dtInserir, serialMB, macAddress, Sistema, dtAlterar from tbComputador"));
         QCOMPARE(row.rowCount(), 1);
         QCOMPARE(row.text(QStringLiteral("computador")), NomeComputadorWindows());
@@ -105,7 +94,7 @@ private slots:
             Start start(startfixture::config("TI=2\r\n"));
             QVERIFY(start.conectar(QStringLiteral("Brevot")));
         }
-        const sql::RecordSet row = m_install->query(QStringLiteral("select TI, Sistema, dtAlterar, ip from tbComputador"));
+        const sql::RecordSet row = m_env.install().query(QStringLiteral("select TI, Sistema, dtAlterar, ip from tbComputador"));
         QCOMPARE(row.rowCount(), 1);
         QCOMPARE(row.field(QStringLiteral("TI")).toInt(), 2);
         QCOMPARE(row.text(QStringLiteral("Sistema")), QStringLiteral("Brevot"));
@@ -113,7 +102,7 @@ private slots:
         QCOMPARE(row.text(QStringLiteral("ip")), PegaIP());
         QCOMPARE(rows(QStringLiteral("select count(*) from tbParametroSistema where TI=2")), 1);
         QCOMPARE(rows(QStringLiteral("select count(*) from tbParametroSistema")), 1);
-        QCOMPARE(startfixture::boxes(*m_dialogs), QStringList());
+        QCOMPARE(startfixture::boxes(m_env.dialogs()), QStringList());
     }
 
     void quindarKeepsOut_data()
@@ -141,9 +130,9 @@ private slots:
         formsfixture::writeServers({
             {QStringLiteral("LOJA NORTE"), QStringLiteral(" (embedded) "), QStringLiteral("Pluvet"), QStringLiteral(" 03 "), QStringLiteral("VIDORA")},
         });
-        m_install->execute(QStringLiteral("insert into tbComputador(computador, TI, IP) values(") + computador() + QStringLiteral(", 1, '10.0.0.1')"));
-        m_install->execute(QStringLiteral("insert into tbParametroSistema(computador, TI, terminal) values(") + computador() + QStringLiteral(", 1, '00')"));
-        m_install->execute(QStringLiteral("insert into tbParametroSistema(computador, TI, terminal) values(") + computador() + QStringLiteral(", 2, '01')"));
+        m_env.install().execute(QStringLiteral("insert into tbComputador(computador, TI, IP) values(") + computador() + QStringLiteral(", 1, '10.0.0.1')"));
+        m_env.install().execute(QStringLiteral("insert into tbParametroSistema(computador, TI, terminal) values(") + computador() + QStringLiteral(", 1, '00')"));
+        m_env.install().execute(QStringLiteral("insert into tbParametroSistema(computador, TI, terminal) values(") + computador() + QStringLiteral(", 2, '01')"));
         Start start(startfixture::config("TI=1\r\n", false));
         bool shown = false;
         formsfixture::whenModal([&](QWidget *modal) {
@@ -165,7 +154,7 @@ private slots:
         QVERIFY(c.ServidorEscolhido);
         QVERIFY(c.UsaSenha); // the login as the settings built it
         QVERIFY(dmDataAccess->dbLocal.Connected());
-        const sql::RecordSet params = m_install->query(
+        const sql::RecordSet params = m_env.install().query(
             QStringLiteral("select TI, idEstoqueInsumo, idEstoqueProcesso, idEstoqueAcabado, Loja, Filial from tbParametroSistema order by TI"));
         QCOMPARE(params.rowCount(), 2);
         for (int r = 0; r < 2; ++r) {
@@ -175,7 +164,7 @@ private slots:
         QCOMPARE(sql::RecordSet::valueText(params.value(0, 4)), QStringLiteral("03"));
         QCOMPARE(sql::RecordSet::valueText(params.value(0, 5)), QStringLiteral("03"));
         QVERIFY(params.value(1, 4).isNull());
-        QCOMPARE(startfixture::boxes(*m_dialogs), QStringList());
+        QCOMPARE(startfixture::boxes(m_env.dialogs()), QStringList());
     }
 
     void serverFromTheSettings()
@@ -187,15 +176,15 @@ private slots:
         QVERIFY(!Nucleo->Conexao->FilialSelecionada);
         QCOMPARE(Nucleo->Conexao->IdFilial, QString());
         QVERIFY(!Nucleo->Conexao->ServidorEscolhido);
-        QVERIFY(m_install->query(QStringLiteral("select idEstoqueInsumo from tbParametroSistema")).value(0, 0).isNull());
-        QVERIFY(m_install->query(QStringLiteral("select Loja from tbParametroSistema")).value(0, 0).isNull());
+        QVERIFY(m_env.install().query(QStringLiteral("select idEstoqueInsumo from tbParametroSistema")).value(0, 0).isNull());
+        QVERIFY(m_env.install().query(QStringLiteral("select Loja from tbParametroSistema")).value(0, 0).isNull());
         QVERIFY(dmDataAccess->dbLocal.Connected()); // the folder TEMP is there
     }
 
     void mandatoryWorkstationChosen()
     {
         Start start(startfixture::config("TI=1\r\n[REDE]\r\nSELECIONACOMPUTADOR=1\r\n"));
-        m_install->execute(QStringLiteral("insert into tbComputador(computador, TI, IP) values('PADRAO', 1, '10.0.0.2')"));
+        m_env.install().execute(QStringLiteral("insert into tbComputador(computador, TI, IP) values('PADRAO', 1, '10.0.0.2')"));
         QString current;
         formsfixture::whenModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<TfrmTbComputadorSelecioneDlg *>(modal);
@@ -210,7 +199,7 @@ private slots:
         QCOMPARE(current, NomeComputadorWindows());
         QCOMPARE(Nucleo->ComputadorEscolhido, NomeComputadorWindows());
         QCOMPARE(Nucleo->TIEscolhido, 1);
-        QCOMPARE(startfixture::boxes(*m_dialogs), QStringList());
+        QCOMPARE(startfixture::boxes(m_env.dialogs()), QStringList());
         QVERIFY(!platform::Application::terminateRequested());
         QCOMPARE(rows(QStringLiteral("select count(*) from tbComputador where computador='PADRAO'")), 0);
     }
@@ -221,8 +210,8 @@ private slots:
         formsfixture::whenModal([](QWidget *modal) { modal->close(); });
         QVERIFY(start.conectar());
         QVERIFY(Nucleo->Conexao->Conectado);
-        QCOMPARE(startfixture::boxes(*m_dialogs), QStringList{QStringLiteral("Pluvet: É obrigatório a seleção do computador")});
-        QCOMPARE(m_dialogs->requests().last().icon, platform::MessageIcon::Warning);
+        QCOMPARE(startfixture::boxes(m_env.dialogs()), QStringList{QStringLiteral("Pluvet: É obrigatório a seleção do computador")});
+        QCOMPARE(m_env.dialogs().requests().last().icon, platform::MessageIcon::Warning);
         QVERIFY(platform::Application::terminateRequested());
         QCOMPARE(Nucleo->ComputadorEscolhido, QString());
     }
@@ -265,8 +254,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<dbfixture::Installation> m_install;
-    std::unique_ptr<platform::ScriptedDialogService> m_dialogs;
+    startfixture::Environment m_env;
 };
 
 QTEST_MAIN(ConectarTest)

@@ -27,24 +27,13 @@ class ConectarFalhasTest : public QObject {
     Q_OBJECT
 
 private:
-    int rows(const QString &statement) { return m_install->count(statement); }
+    int rows(const QString &statement) { return m_env.install().count(statement); }
 
 private slots:
-    void initTestCase() { m_install = std::make_unique<dbfixture::Installation>(); }
-    void cleanupTestCase() { m_install.reset(); }
-    void init()
-    {
-        m_install->resetFrameworkTables();
-        m_dialogs = std::make_unique<platform::ScriptedDialogService>();
-    }
-    void cleanup()
-    {
-        formsfixture::cancelModalActions();
-        m_dialogs.reset();
-        formsfixture::removeTemp();
-        formsfixture::removeConfig();
-        formsfixture::settleTerminateRequest();
-    }
+    void initTestCase() { m_env.initTestCase(); }
+    void cleanupTestCase() { m_env.cleanupTestCase(); }
+    void init() { m_env.init(); }
+    void cleanup() { m_env.cleanup(); }
 
     // No server in the settings and none from the list: box M9 and the answer false; nothing
     // is written and the caller ends the program.
@@ -79,8 +68,8 @@ private slots:
         QVERIFY(!Nucleo->Conexao->Conectado);
         QVERIFY(Nucleo->Conexao->ServidorEscolhido);
         QVERIFY(!frmSelecionaFilial);
-        QCOMPARE(startfixture::boxes(*m_dialogs), shown);
-        const platform::MessageRequest m9 = m_dialogs->requests().last();
+        QCOMPARE(startfixture::boxes(m_env.dialogs()), shown);
+        const platform::MessageRequest m9 = m_env.dialogs().requests().last();
         QCOMPARE(m9.icon, platform::MessageIcon::Information);
         QCOMPARE(m9.buttons, unsigned(platform::MessageButton::Ok));
         QCOMPARE(m9.style, platform::MessageStyle::MessageBox);
@@ -92,11 +81,11 @@ private slots:
     void serverUnreachable()
     {
         Start start(startfixture::config("TI=1\r\n"));
-        Nucleo->Conexao->SetSenha(QStringLiteral("not-") + m_install->password());
+        Nucleo->Conexao->SetSenha(QStringLiteral("not-") + m_env.install().password());
         QVERIFY(!start.conectar());
-        QCOMPARE(startfixture::boxes(*m_dialogs), (QStringList{QStringLiteral("1. Erro BD: URGENTE !!!"), kM10}));
-        QVERIFY(m_dialogs->requests().first().text.contains(QStringLiteral("Login failed for user 'vidora'.")));
-        QCOMPARE(m_dialogs->requests().last().icon, platform::MessageIcon::Information);
+        QCOMPARE(startfixture::boxes(m_env.dialogs()), (QStringList{QStringLiteral("1. Erro BD: URGENTE !!!"), kM10}));
+        QVERIFY(m_env.dialogs().requests().first().text.contains(QStringLiteral("Login failed for user 'vidora'.")));
+        QCOMPARE(m_env.dialogs().requests().last().icon, platform::MessageIcon::Information);
         QVERIFY(platform::Application::terminateRequested());
         QVERIFY(!Nucleo->Conexao->Conectado);
         QVERIFY(!dmDataAccess->DBADO.isOpen());
@@ -115,7 +104,7 @@ private slots:
             threw = true;
         }
         QVERIFY(threw);
-        const QStringList shown = startfixture::boxes(*m_dialogs);
+        const QStringList shown = startfixture::boxes(m_env.dialogs());
         QVERIFY(shown.size() >= 1);
         QCOMPARE(shown.first(), QStringLiteral("3. Erro BD: URGENTE !!!"));
         QVERIFY(platform::Application::terminateRequested());
@@ -125,14 +114,14 @@ private slots:
 
     void wrongServerDate()
     {
-        m_install->execute(QStringLiteral("create table ztempDataControleSistema(ide int identity, data datetime, "
+        m_env.install().execute(QStringLiteral("create table ztempDataControleSistema(ide int identity, data datetime, "
                                           "computador varchar(70), usuario varchar(70), modulo varchar(70))"));
-        m_install->execute(QStringLiteral("insert into ztempDataControleSistema(data, computador, usuario, modulo) "
+        m_env.install().execute(QStringLiteral("insert into ztempDataControleSistema(data, computador, usuario, modulo) "
                                           "values('20991231', 'computer', 'computer', 'Pluvet')"));
         Start start(startfixture::config("TI=1\r\n"));
         QVERIFY(start.conectar());
         QVERIFY(Nucleo->Conexao->Conectado);
-        const QStringList shown = startfixture::boxes(*m_dialogs);
+        const QStringList shown = startfixture::boxes(m_env.dialogs());
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().startsWith(QStringLiteral("Conexão: ")), qPrintable(shown.first()));
         QVERIFY(platform::Application::terminateRequested());
@@ -144,7 +133,7 @@ private slots:
     // error handler; nothing asks the program to end.
     void statementError()
     {
-        m_install->execute(QStringLiteral("drop table tbComputador"));
+        m_env.install().execute(QStringLiteral("drop table tbComputador"));
         Start start(startfixture::config("TI=1\r\n"));
         QString message;
         try {
@@ -156,23 +145,22 @@ private slots:
         QVERIFY(!Nucleo->Conexao->Conectado);
         QVERIFY(dmDataAccess->Conexao_ADO.isOpen());
         QVERIFY(!platform::Application::terminateRequested());
-        QCOMPARE(startfixture::boxes(*m_dialogs), QStringList());
+        QCOMPARE(startfixture::boxes(m_env.dialogs()), QStringList());
     }
 
     // Without the parameter table the parameter-row step is left out and the start succeeds.
     void noParameterTable()
     {
-        m_install->execute(QStringLiteral("drop table tbParametroSistema"));
+        m_env.install().execute(QStringLiteral("drop table tbParametroSistema"));
         Start start(startfixture::config("TI=1\r\n"));
         QVERIFY(start.conectar());
         QCOMPARE(rows(QStringLiteral("select count(*) from tbComputador")), 1);
         QCOMPARE(rows(QStringLiteral("select count(*) from tbParametroSistemaDef")), 0);
-        QCOMPARE(startfixture::boxes(*m_dialogs), QStringList());
+        QCOMPARE(startfixture::boxes(m_env.dialogs()), QStringList());
     }
 
 private:
-    std::unique_ptr<dbfixture::Installation> m_install;
-    std::unique_ptr<platform::ScriptedDialogService> m_dialogs;
+    startfixture::Environment m_env;
 };
 
 QTEST_MAIN(ConectarFalhasTest)
