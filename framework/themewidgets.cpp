@@ -226,6 +226,15 @@ ThemeButton::ThemeButton(const QString &caption, theme::Picture picture, QWidget
     setIconSize(QSize(16, 16));
 }
 
+ThemeButton::ThemeButton(const QString &name, const QString &caption, theme::Picture picture, const QFont &font,
+                         const QRect &geometry, QWidget *parent)
+    : ThemeButton(caption, picture, parent)
+{
+    setObjectName(name);
+    setFont(font);
+    setGeometry(geometry);
+}
+
 ThemeGroupBox::ThemeGroupBox(QWidget *parent)
     : QGroupBox(parent)
 {

@@ -75,6 +75,9 @@ class ThemeButton : public QPushButton {
     Q_OBJECT
 public:
     ThemeButton(const QString &caption, theme::Picture picture, QWidget *parent = nullptr);
+    // A button of a button box, placed where the design puts it.
+    ThemeButton(const QString &name, const QString &caption, theme::Picture picture, const QFont &font,
+                const QRect &geometry, QWidget *parent);
 };
 
 // A themed box without a caption, holding buttons or labels.

@@ -87,11 +87,7 @@ TfrmPadrao::TfrmPadrao(QWidget *parent)
 
     const QFont buttonFont = theme::font(QStringLiteral("Tahoma"), 8, true);
     auto editButton = [&](const char *name, const QString &caption, theme::Picture picture, int left) {
-        auto *b = new ThemeButton(caption, picture, GroupBox1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFont(buttonFont);
-        b->setGeometry(left, 12, 81, 33);
-        return b;
+        return new ThemeButton(QString::fromLatin1(name), caption, picture, buttonFont, QRect(left, 12, 81, 33), GroupBox1);
     };
     btnNovo = editButton("btnNovo", QStringLiteral("&Novo"), theme::Picture::Novo, 2);
     btnEditar = editButton("btnEditar", QStringLiteral("E&ditar"), theme::Picture::Editar, 83);

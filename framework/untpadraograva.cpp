@@ -26,11 +26,7 @@ TfrmPadraoGrava::TfrmPadraoGrava(QWidget *parent, const QString &name, const QSt
 
     const QFont buttonFont = theme::font(QStringLiteral("MS Sans Serif"), 8, true);
     auto button = [&](const char *name, const QString &caption, theme::Picture picture, int left) {
-        auto *b = new ThemeButton(caption, picture, GroupBox5);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFont(buttonFont);
-        b->setGeometry(left, 10, 73, 33);
-        return b;
+        return new ThemeButton(QString::fromLatin1(name), caption, picture, buttonFont, QRect(left, 10, 73, 33), GroupBox5);
     };
     btnConfirmar = button("btnConfirmar", QStringLiteral("&Confirmar"), theme::Picture::Confirmar, 11);
     btnCancelar = button("btnCancelar", QStringLiteral("C&ancelar"), theme::Picture::Cancelar, 93);
