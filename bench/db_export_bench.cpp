@@ -11,6 +11,8 @@
 #include "platform/errors.h"
 #include "platform/installation.h"
 #include "sql/connection.h"
+#include "sql/connectionstring.h"
+#include "sql/embedded/session.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -250,6 +252,9 @@ int main(int argc, char **argv)
             out() << "WARNING: the two engines returned different row counts" << Qt::endl;
 
         if (detail || ratio > 1.5) {
+            sql::embedded::EmbeddedSession session(QDir(root).filePath(QStringLiteral("server")),
+                                                   sql::parseConnectionString(adminString(QStringLiteral("Pluvet"))));
+            out() << "generated SQLite SQL:\n" << session.translation(exportStatement(filter, true, true)) << Qt::endl;
             print("embedded, without the Emissao expression", timeEmbedded(connection, exportStatement(filter, false, true), runs));
             print("embedded, without ORDER BY", timeEmbedded(connection, exportStatement(filter, true, false), runs));
             print("embedded, neither", timeEmbedded(connection, exportStatement(filter, false, false), runs));
