@@ -104,6 +104,10 @@ void settleTerminateRequest()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
     platform::Application::resetTerminateRequest();
+    // A processed exit leaves every later event loop ending at once until the application loop
+    // runs again; one pass of it clears that for the next test.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 } // namespace formsfixture

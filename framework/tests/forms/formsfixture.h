@@ -25,7 +25,8 @@ void whenModal(const std::function<void(QWidget *modal)> &action);
 // Drops the actions still waiting for a modal window.
 void cancelModalActions();
 
-// Lets posted events run (the queued terminate request among them) and forgets the request.
+// Lets posted events run (the queued terminate request among them), forgets the request and
+// leaves the event loops able to run again.
 void settleTerminateRequest();
 
 // The local server list beside the test program: TEMP/Servers.db with the columns NOME, Server,
