@@ -1,4 +1,5 @@
 #include "label_emitter/ufrmaguarde.h"
+#include "label_emitter/formfont.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,7 +16,7 @@ TfrmAguarde::TfrmAguarde(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    QFont bold(QStringLiteral("Tahoma"), 12, QFont::Bold);
+    const QFont bold = formFont(QStringLiteral("Tahoma"), 12, true);
     auto *strip = new QLabel(QStringLiteral("Marlott"), this);
     strip->setFixedHeight(27);
     strip->setFont(bold);

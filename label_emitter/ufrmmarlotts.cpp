@@ -6,6 +6,7 @@
 #include "label_emitter/productrow.h"
 #include "label_emitter/productsearch.h"
 #include "label_emitter/ufrmaguarde.h"
+#include "label_emitter/formfont.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "sql/recordsetmodel.h"
@@ -117,7 +118,7 @@ QLineEdit *makeField(QWidget *parent, const char *name, int maxLength)
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(maxLength);
     edit->setValidator(new UpperCaseValidator(edit));
-    edit->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
+    edit->setFont(formFont(QStringLiteral("Arial"), 12, true));
     edit->setStyleSheet(QStringLiteral("QLineEdit { background-color: #ffff00; color: black; }"));
     return edit;
 }
@@ -136,16 +137,16 @@ TfrmMarlotts::TfrmMarlotts(const QString &programFolder, QWidget *parent)
     setObjectName(QStringLiteral("frmMarlotts"));
     setWindowTitle(QStringLiteral("Marlott - Quorvane"));
     setFixedSize(984, 612);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(formFont(QStringLiteral("MS Sans Serif"), 8));
 
-    const QFont heading(QStringLiteral("Tahoma"), 12, QFont::Bold);
+    const QFont heading = formFont(QStringLiteral("Tahoma"), 12, true);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(6, 4, 6, 6);
     root->setSpacing(4);
 
     auto *title = new QLabel(QStringLiteral("ETIQUETAS PARA PRODUTOS"), this);
     title->setAlignment(Qt::AlignCenter);
-    title->setFont(QFont(QStringLiteral("Tahoma"), 24, QFont::Bold));
+    title->setFont(formFont(QStringLiteral("Tahoma"), 24, true));
     title->setStyleSheet(QStringLiteral("color: #ff0000;"));
     root->addWidget(title);
 
@@ -183,12 +184,12 @@ TfrmMarlotts::TfrmMarlotts(const QString &programFolder, QWidget *parent)
     grOrcamento->setSelectionBehavior(QAbstractItemView::SelectRows);
     grOrcamento->setSelectionMode(QAbstractItemView::SingleSelection);
     grOrcamento->verticalHeader()->setDefaultSectionSize(22);
-    grOrcamento->verticalHeader()->setFixedWidth(12);
     grOrcamento->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grOrcamento->verticalHeader()->setVisible(false);
     grOrcamento->horizontalHeader()->setFont(heading);
     grOrcamento->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { color: #0000ff; }"));
     grOrcamento->horizontalHeader()->setHighlightSections(false);
-    grOrcamento->setFont(QFont(QStringLiteral("Tahoma"), 12));
+    grOrcamento->setFont(formFont(QStringLiteral("Tahoma"), 12));
     m_centred = new CentredDelegate(grOrcamento);
     connect(grOrcamento->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { syncCurrentRow(); });
     root->addWidget(grOrcamento, 1);
