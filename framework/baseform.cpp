@@ -119,9 +119,10 @@ void BaseForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    place();
     try {
         FormShow();
+        // Placed once the show handler has given the window its size.
+        place();
     } catch (...) {
         if (m_inShowModal) {
             m_showError = std::current_exception();
