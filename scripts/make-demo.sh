@@ -19,7 +19,12 @@ jobs=${JOBS:-4}
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" -j "$jobs"
+# Only what the demo needs; a program that does not build yet leaves its folder without it.
+for target in pluvet-demo brevot marlott dorvik quindar; do
+    cmake --build "$build" -j "$jobs" --target "$target" >/dev/null 2>&1 ||
+        cmake --build "$build" -j "$jobs" --target "$target" 2>&1 | tail -n 20 >&2 ||
+        true
+done
 
 mkdir -p "$root"
 root=$(cd "$root" && pwd)
