@@ -20,7 +20,11 @@ void Application::requestTerminate()
     // Queued: the quit is seen only when control is back in the event loop, so the routine
     // that asked runs on to its end first.
     if (auto *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [] {
+            // A request withdrawn meanwhile (tests do) must not end a later event loop.
+            if (g_terminate)
+                QCoreApplication::exit(0);
+        }, Qt::QueuedConnection);
 }
 
 bool Application::terminateRequested()

@@ -1,5 +1,6 @@
 // Brevot: exports a store's stock inventory for one manufacturer into a RELEST file.
 #include "framework/frmaguardar.h"
+#include "framework/frmselecionafilial.h"
 #include "framework/tdmdataaccess.h"
 #include "framework/ufrmexibepeso.h"
 #include "framework/untpadrao.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     frmExibePeso = new TfrmExibePeso;
     frmAguardar = new TfrmAguardar;
     frmOrcamento = new TfrmOrcamento;
+    frmSelecionaFilial = new TfrmSelecionaFilial;
     frmPadrao = new TfrmPadrao;
     frmPadraoComum = new TfrmPadraoComum;
     frmPadraoLista = new TfrmPadraoLista;
