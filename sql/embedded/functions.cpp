@@ -599,8 +599,9 @@ void registerFunctions(sqlite3 *db, FunctionState *s)
     sqlite3_create_collation_v2(db, collationName, SQLITE_UTF8, nullptr, collate, nullptr);
     addFunction(db, "tsql_cast", 10, s, castFunction);
     addFunction(db, "tsql_store", 9, s, storeFunction);
-    // One value per statement: the session sets it before each statement runs.
-    addFunction(db, "tsql_getdate", 0, s, getdateFunction, false);
+    // One value per statement (the session sets it before each statement runs), so SQLite may
+    // work it out once.
+    addFunction(db, "tsql_getdate", 0, s, getdateFunction);
     addFunction(db, "tsql_datepart", 2, s, datepartFunction);
     addFunction(db, "tsql_dateadd", 3, s, dateaddFunction);
     addFunction(db, "tsql_datediff", 3, s, datediffFunction);

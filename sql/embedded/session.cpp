@@ -128,6 +128,7 @@ EmbeddedSession::EmbeddedSession(const QString &serverFolder, const ConnectionSe
     sqlite3_progress_handler(m_db, 1000, progressHandler, &m_deadline);
     try {
         execSql(m_db, QStringLiteral("ATTACH DATABASE %1 AS master").arg(quoteString(Server::catalogFile(m_folder))));
+        execSql(m_db, QStringLiteral("PRAGMA master.synchronous=NORMAL"));
         m_attached.insert(QStringLiteral("master"), QStringLiteral("master"));
         if (const auto format = dateFormatFromName(files::readDefaultDateFormat(m_db)))
             m_state.dateFormat = *format;
@@ -234,6 +235,8 @@ QString EmbeddedSession::attach(const QString &database)
         throw messages::error(5120, QStringLiteral("Unable to open the physical file \"%1\". Operating system error 2: \"2(The system cannot find the file specified.)\".").arg(path));
     const QString schema = QStringLiteral("db_%1").arg(m_attached.size());
     execSql(m_db, QStringLiteral("ATTACH DATABASE %1 AS %2").arg(quoteString(path), quoteIdentifier(schema)));
+    // In WAL mode NORMAL keeps the file sound after any crash; only a power cut may lose the last commits.
+    execSql(m_db, QStringLiteral("PRAGMA %1.synchronous=NORMAL").arg(quoteIdentifier(schema)));
     m_attached.insert(key, schema);
     Q_UNUSED(name);
     return schema;

@@ -201,17 +201,54 @@ QDateTime roundToTicks(const QDateTime &value)
 
 QString storageDateTime(const QDateTime &value)
 {
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    // Written by hand: this runs for every datetime value a statement reads or writes.
+    const QDate d = value.date();
+    const QTime t = value.time();
+    char buffer[24];
+    auto put = [&buffer](int at, int number, int digits) {
+        for (int i = digits - 1; i >= 0; --i) {
+            buffer[at + i] = char('0' + number % 10);
+            number /= 10;
+        }
+    };
+    put(0, d.year(), 4);
+    buffer[4] = '-';
+    put(5, d.month(), 2);
+    buffer[7] = '-';
+    put(8, d.day(), 2);
+    buffer[10] = ' ';
+    put(11, t.hour(), 2);
+    buffer[13] = ':';
+    put(14, t.minute(), 2);
+    buffer[16] = ':';
+    put(17, t.second(), 2);
+    buffer[19] = '.';
+    put(20, t.msec(), 3);
+    return QString::fromLatin1(buffer, 23);
 }
 
 QDateTime dateTimeFromStorage(const QString &text)
 {
-    if (text.size() == 10)
-        return QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    QDateTime value = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (!value.isValid())
-        value = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return value;
+    auto number = [&text](int at, int digits, bool *ok) {
+        int n = 0;
+        for (int i = at; i < at + digits; ++i) {
+            const QChar c = text.at(i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                *ok = false;
+            n = n * 10 + (c.unicode() - '0');
+        }
+        return n;
+    };
+    bool ok = true;
+    if (text.size() == 10) {
+        const QDate d(number(0, 4, &ok), number(5, 2, &ok), number(8, 2, &ok));
+        return ok ? QDateTime(d, QTime(0, 0)) : QDateTime();
+    }
+    if (text.size() != 23 && text.size() != 19)
+        return QDateTime();
+    const QDate d(number(0, 4, &ok), number(5, 2, &ok), number(8, 2, &ok));
+    const QTime t(number(11, 2, &ok), number(14, 2, &ok), number(17, 2, &ok), text.size() == 23 ? number(20, 3, &ok) : 0);
+    return ok ? QDateTime(d, t) : QDateTime();
 }
 
 namespace {
