@@ -112,32 +112,32 @@ bool Tconexao::VerificacaoFinal(const QString &sistema)
 
 bool Tconexao::Conectar(const QString &sistema, const QString &servidor, const QString &banco, bool configuraBDE)
 {
-    // 1-2. The workstation's identity, as the registration records it.
+    // The workstation's identity, as the registration records it.
     const QString ip = PegaIP();
     if (Nucleo)
         Nucleo->SetIP(ip);
     const QString serialMB = PegaSerialMB();
     const QString macAddress = PegaMacAddress();
 
-    // 3-4. Settings and login.
+    // Settings and login.
     LeConfiguracao(servidor, banco);
     MontaSenha();
     ValidaUsuario();
 
-    // 5. The first hook may stop the sequence without a word.
+    // The first hook may stop the sequence without a word.
     if (!VerificacaoInicial()) {
         Conectado = false;
         return false;
     }
 
-    // 6. The server: the settings', or one picked from the local list.
+    // The server: the settings', or one picked from the local list.
     if (!SelecionaServidor()) {
         caixa(platform::MessageIcon::Information, QStringLiteral("ZELTRAM"),
               QStringLiteral("Não encontrou a configuração da conexão da pasta temporária: \\temp"));
         return false;
     }
 
-    // 7-8. The server through tempdb, then the product database. A failure has shown its own box
+    // The server through tempdb, then the product database. A failure has shown its own box
     // and asked the program to end; the end comes once control is back in the event loop.
     if (!ConectaServidor()) {
         caixa(platform::MessageIcon::Information, QStringLiteral("Pluvet"), QStringLiteral("Não encontrou o SERVIDOR"));
@@ -145,14 +145,14 @@ bool Tconexao::Conectar(const QString &sistema, const QString &servidor, const Q
     }
     ConectaBanco();
 
-    // 9. The ODBC data source, the ODBC alias and the local folder database.
+    // The ODBC data source, the ODBC alias and the local folder database.
     if ((Modulo < 3 || Modulo == 6) && configuraBDE) {
         ConfiguraODBC();
         ConectaODBC();
         ConectaBancoLocal();
     }
 
-    // 10-11. The workstation in tbComputador and its parameter rows; Quindar keeps out of both,
+    // The workstation in tbComputador and its parameter rows; Quindar keeps out of both,
     // since the parameter rows register the workstation too.
     if (sistema != QStringLiteral("Quindar")) {
         const qint32 ti = terminal();
@@ -177,11 +177,11 @@ bool Tconexao::Conectar(const QString &sistema, const QString &servidor, const Q
         }
     }
 
-    // 12-13. The server-date guard, then the closing hook (its answer changes nothing).
+    // The server-date guard, then the closing hook (its answer changes nothing).
     VerificaDataServidor();
     VerificacaoFinal(sistema);
 
-    // 14. The workstation choice, where the settings demand it.
+    // The workstation choice, where the settings demand it.
     SelecionaComputador();
 
     Conectado = true;
