@@ -1,9 +1,10 @@
 // Brevot's stock export query over 1,000,000 inventory rows: the embedded engine against the same
 // query written for SQLite and run by the sqlite3 shell on a plain SQLite copy of the same data.
 //
-//   db_export_bench [--keep DIR] [--runs N] [--inventory N] [--variants N] [--detail]
+//   db_export_bench [--keep DIR] [--runs N] [--inventory N] [--variants N] [--batch ROWS] [--detail]
 //
-// --keep DIR builds the data once in DIR and reuses it on later runs. Prints the load times, the
+// --keep DIR builds the data once in DIR and reuses it on later runs (loading the embedded engine
+// takes minutes). --batch sets the rows per INSERT statement of the load (default 100). Prints the load times, the
 // best and median time of each engine, and their ratio; with --detail (or when the ratio is above
 // 1.5) also the times of simpler forms of the query, to show which part costs the time.
 #include "db/benchdata.h"
@@ -148,7 +149,7 @@ QString adminString(const QString &catalog)
            + QStringLiteral(";Data Source=(embedded)");
 }
 
-void build(const QString &root, const db::BenchDataSize &size, const QString &sqlite3)
+void build(const QString &root, const db::BenchDataSize &size, int batch, const QString &sqlite3)
 {
     platform::Installation::write(root, db::generatePassword(), QStringLiteral("server"), QString());
     platform::Installation::setCurrentRoot(root);
@@ -161,7 +162,7 @@ void build(const QString &root, const db::BenchDataSize &size, const QString &sq
     admin.execute(QStringLiteral("CREATE DATABASE Pluvet"));
     admin.execute(QStringLiteral("USE Pluvet"));
     db::loadProductDatabase(admin, false);
-    db::writeBenchDataBatched(db::Dialect::TSql, size, 1000,
+    db::writeBenchDataBatched(db::Dialect::TSql, size, batch,
                               [&](const std::string &statement) { admin.execute(QString::fromStdString(statement)); });
     out() << "embedded engine: loaded in " << timer.elapsed() / 1000.0 << " s" << Qt::endl;
 
@@ -199,6 +200,7 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     QString keep, sqlite3 = QStringLiteral("sqlite3");
     int runs = 5;
+    int batch = 100;
     bool detail = false;
     db::BenchDataSize size;
     const QStringList args = application.arguments();
@@ -214,11 +216,13 @@ int main(int argc, char **argv)
             size.variants = args.at(++i).toInt();
         else if (a == QLatin1String("--sqlite3") && i + 1 < args.size())
             sqlite3 = args.at(++i);
+        else if (a == QLatin1String("--batch") && i + 1 < args.size())
+            batch = std::clamp(args.at(++i).toInt(), 1, 1000);
         else if (a == QLatin1String("--detail"))
             detail = true;
         else {
             std::fprintf(stderr, "usage: db_export_bench [--keep DIR] [--runs N] [--inventory N] [--variants N] "
-                                 "[--sqlite3 PATH] [--detail]\n");
+                                 "[--sqlite3 PATH] [--batch ROWS] [--detail]\n");
             return 2;
         }
     }
@@ -228,7 +232,7 @@ int main(int argc, char **argv)
         QDir().mkpath(root);
         const QString ready = QDir(root).filePath(QStringLiteral("ready"));
         if (!QFile::exists(ready)) {
-            build(root, size, sqlite3);
+            build(root, size, batch, sqlite3);
             QFile marker(ready);
             if (!marker.open(QIODevice::WriteOnly))
                 throw platform::FileError(QStringLiteral("Cannot write ") + ready);
