@@ -8,12 +8,12 @@
 #   <root>/odbc/              odbc.ini (data source VIDORA) and odbcinst.ini: export ODBCSYSINI=<root>/odbc
 #   <root>/Brevot/  Marlott/  Dorvik/  Quindar/   the programs with their demo files
 #
-# Environment: PLUVET_BUILD_DIR (default <repository>/build), JOBS (default 4).
+# Environment: BUILD_DIR (default <repository>/build, as scripts/build.sh), JOBS (default 4).
 set -eu
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 root=${1:-"$repo/demo"}
-build=${PLUVET_BUILD_DIR:-"$repo/build"}
+build=${BUILD_DIR:-"$repo/build"}
 jobs=${JOBS:-4}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -64,7 +64,7 @@ if [ -z "$demo" ]; then
     echo "make-demo: pluvet-demo was not built (the embedded engine is missing?)" >&2
     exit 1
 fi
-ODBCSYSINI="$root/odbc" "$demo" "$root"
+ODBCSYSINI="$root/odbc" ODBCINI="$root/odbc/odbc.ini" "$demo" "$root"
 
 echo "Demo installation ready in $root"
-echo "Run a program with: ODBCSYSINI=$root/odbc $root/Brevot/brevot"
+echo "Run a program with: ODBCSYSINI=$root/odbc ODBCINI=$root/odbc/odbc.ini $root/Brevot/brevot"
