@@ -37,11 +37,12 @@ void Query::bind(int index, const QVariant &value)
     case QMetaType::Double: case QMetaType::Float:
         sqlite3_bind_double(m_stmt, index, value.toDouble());
         break;
+    // Dates go as ISO 8601 text, which SQL Server reads the same under every DATEFORMAT.
     case QMetaType::QDateTime:
-        bind(index, storageDateTime(roundToTicks(value.toDateTime())));
+        bind(index, value.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
         break;
     case QMetaType::QDate:
-        bind(index, storageDateTime(QDateTime(value.toDate(), QTime(0, 0))));
+        bind(index, value.toDate().toString(QStringLiteral("yyyy-MM-ddT00:00:00")));
         break;
     case QMetaType::QByteArray: {
         const QByteArray b = value.toByteArray();

@@ -1148,8 +1148,10 @@ QString storageDeclaration(const SqlType &type)
 {
     if (type.isString())
         return QStringLiteral("TEXT COLLATE %1").arg(QLatin1String(collationName));
+    // INT, not INTEGER: an INTEGER PRIMARY KEY would become SQLite's rowid and number a NULL by
+    // itself instead of refusing it.
     if (type.isInteger())
-        return QStringLiteral("INTEGER");
+        return QStringLiteral("INT");
     if (type.isNumeric())
         return QStringLiteral("REAL");
     return QStringLiteral("TEXT"); // datetime and date: text that sorts in time order

@@ -471,9 +471,11 @@ EmbeddedSession::Result EmbeddedSession::runTranslated(const Statement &statemen
             result.affected = sqlite3_changes(m_db);
         }
     } catch (const SqlError &e) {
-        if (e.number() == 515) // SQLite names the table alone; SQL Server names database, schema and statement
-            throw messages::error(515, QString(e.message())
-                                           .replace(QStringLiteral("INSERT fails."), t.statementName + QStringLiteral(" fails.")));
+        if (e.number() == 515) { // SQLite names the table alone; SQL Server names database, schema and statement
+            const QString column = e.message().section(QLatin1Char('\''), 1, 1);
+            const QString database = t.targetTable.startsWith(QLatin1Char('#')) ? QStringLiteral("tempdb") : m_database;
+            throw messages::nullNotAllowed(column, database + QStringLiteral(".dbo.") + t.targetTable, t.statementName);
+        }
         throw;
     }
     return result;

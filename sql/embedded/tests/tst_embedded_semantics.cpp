@@ -12,6 +12,9 @@ private slots:
     void initTestCase();
     void expressions_data();
     void expressions();
+    void parameters_data();
+    void parameters();
+    void streamedRows();
     void collation_data();
     void collation();
     void changes_data();
@@ -114,6 +117,45 @@ void TestEmbeddedSemantics::expressions()
     QCOMPARE(runQuery(*m_session, statement), expected);
 }
 
+void TestEmbeddedSemantics::parameters_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("text") << QStringLiteral("select count(*) from Nomes where nome = :p") << QVariant(QStringLiteral("JOSE")) << QStringLiteral("2");
+    QTest::newRow("text with a quote") << QStringLiteral("select :p + '|'") << QVariant(QStringLiteral("d'Ávila")) << QStringLiteral("d'Ávila|");
+    QTest::newRow("number against an int column") << QStringLiteral("select nome from Nomes where cod = :p") << QVariant(4) << QStringLiteral("Ana");
+    QTest::newRow("text against an int column") << QStringLiteral("select nome from Nomes where cod = :p") << QVariant(QStringLiteral("4")) << QStringLiteral("Ana");
+    QTest::newRow("null") << QStringLiteral("select count(*) from Nomes where nome like :p") << QVariant() << QStringLiteral("0");
+    QTest::newRow("date under day-first order") << QStringLiteral("set dateformat dmy; select CONVERT(VARCHAR(10), CAST(:p AS datetime), 112); set dateformat mdy")
+                                                << QVariant(QDateTime(QDate(2026, 12, 1), QTime(9, 30))) << QStringLiteral("20261201");
+    QTest::newRow("missing") << QStringLiteral("select :outro") << QVariant(1) << QStringLiteral("Msg 0: No value given for the parameter ':outro'.");
+}
+
+void TestEmbeddedSemantics::parameters()
+{
+    QFETCH(QString, statement);
+    QFETCH(QVariant, value);
+    QFETCH(QString, expected);
+    QCOMPARE(runQuery(*m_session, statement, {{QStringLiteral("p"), value}}), expected);
+}
+
+void TestEmbeddedSemantics::streamedRows()
+{
+    auto rows = m_session->stream(QStringLiteral("select cod, nome, CAST('20261201' AS datetime) as d from Nomes where cod <= 2 order by cod"), {});
+    QCOMPARE(rows->fields().size(), 3);
+    QCOMPARE(rows->fields().at(1).name, QStringLiteral("nome"));
+    QCOMPARE(rows->fields().at(1).type, sql::FieldType::Text);
+    QCOMPARE(rows->fields().at(1).size, 20);
+    QVERIFY(rows->next());
+    QCOMPARE(rows->value(0), QVariant(qint64(1)));
+    QCOMPARE(rows->value(1), QVariant(QStringLiteral("José")));
+    QCOMPARE(rows->value(2), QVariant(QDateTime(QDate(2026, 12, 1), QTime(0, 0))));
+    QVERIFY(rows->next());
+    QCOMPARE(rows->value(1), QVariant(QStringLiteral("jose")));
+    QVERIFY(!rows->next());
+}
+
 void TestEmbeddedSemantics::collation_data()
 {
     QTest::addColumn<QString>("condition");
@@ -205,6 +247,16 @@ void TestEmbeddedSemantics::errors_data()
     row("unknown database", "use Nada", "Msg 911: Database 'Nada' does not exist. Make sure that the name is entered correctly.");
     row("unknown procedure", "exec sp_nada", "Msg 2812: Could not find stored procedure 'sp_nada'.");
     row("drop of a missing table", "drop table Nada", "Msg 3701: Cannot drop the table 'Nada', because it does not exist or you do not have permission.");
+    row("null into a column that refuses it", "insert into tbComputador (usuario) values ('x')",
+        "Msg 515: Cannot insert the value NULL into column 'computador', table 'Pluvet.dbo.tbComputador'; column does not allow nulls. INSERT fails.");
+    row("null by an update", "insert into tbpais values (1, 'A'); update tbpais set idpais = NULL",
+        "Msg 515: Cannot insert the value NULL into column 'idpais', table 'Pluvet.dbo.tbpais'; column does not allow nulls. UPDATE fails.");
+    row("null into an int key", "insert into tbpais (pais) values ('B')",
+        "Msg 515: Cannot insert the value NULL into column 'idpais', table 'Pluvet.dbo.tbpais'; column does not allow nulls. INSERT fails.");
+    row("duplicate key", "insert into Marcas (CodMar) values ('001')",
+        "Msg 2627: Violation of PRIMARY KEY constraint 'PK_Marcas'. Cannot insert duplicate key in object 'dbo.Marcas'.");
+    row("duplicate key without regard to case", "insert into Marcas (CodMar) values ('m1'), ('M1')",
+        "Msg 2627: Violation of PRIMARY KEY constraint 'PK_Marcas'. Cannot insert duplicate key in object 'dbo.Marcas'.");
     row("no result set", "select 1 where 1 = 0; delete from Nomes where 1 = 0", "");
 }
 
