@@ -1007,7 +1007,9 @@ private:
             unsupported(QStringLiteral("Changing a catalog view"), s.table.position);
         m_schemas.insert(table.schema);
         std::vector<int> targets;
-        if (s.columns.isEmpty()) {
+        if (s.defaultValues) {
+            // every column takes its default
+        } else if (s.columns.isEmpty()) {
             for (size_t i = 0; i < table.columns.size(); ++i)
                 if (!table.columns[i].identity)
                     targets.push_back(int(i));

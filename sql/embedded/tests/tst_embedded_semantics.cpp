@@ -15,6 +15,8 @@ private slots:
     void parameters_data();
     void parameters();
     void streamedRows();
+    void typedValues();
+    void defaults();
     void collation_data();
     void collation();
     void changes_data();
@@ -154,6 +156,42 @@ void TestEmbeddedSemantics::streamedRows()
     QVERIFY(rows->next());
     QCOMPARE(rows->value(1), QVariant(QStringLiteral("jose")));
     QVERIFY(!rows->next());
+}
+
+void TestEmbeddedSemantics::typedValues()
+{
+    m_session->execute(QStringLiteral(
+        "create table Tipos (a tinyint, b smallint, c bigint, d bit, e decimal(10,2), f money, g float, h real, i char(3), j nchar(2),"
+        " k nvarchar(max), l text, m smalldatetime, n date, o numeric(5,1));"
+        "insert into Tipos values (255, -3, 9000000000, 1, 12.345, '1,234.5', 0.5, 2, 'ab', N'é', N'longo', 'texto', '20261201 10:00:40', '20261201', 1234.56)"), {});
+    const sql::RecordSet r = m_session->query(QStringLiteral("select * from Tipos"), {});
+    const QList<QVariant> expected{qint64(255), qint64(-3), qint64(9000000000), true, 12.35, 1234.5, 0.5, 2.0,
+                                   QStringLiteral("ab "), QStringLiteral("é "), QStringLiteral("longo"), QStringLiteral("texto"),
+                                   QDateTime(QDate(2026, 12, 1), QTime(10, 1)), QDateTime(QDate(2026, 12, 1), QTime(0, 0)), 1234.6};
+    QCOMPARE(r.fieldCount(), expected.size());
+    for (int c = 0; c < expected.size(); ++c) {
+        QCOMPARE(r.value(0, c).typeId(), expected.at(c).typeId());
+        QCOMPARE(r.value(0, c), expected.at(c));
+    }
+    QCOMPARE(r.fields().at(0).type, sql::FieldType::Integer);
+    QCOMPARE(r.fields().at(3).type, sql::FieldType::Boolean);
+    QCOMPARE(r.fields().at(5).type, sql::FieldType::Decimal);
+    QCOMPARE(r.fields().at(8).type, sql::FieldType::Text);
+    QCOMPARE(r.fields().at(13).type, sql::FieldType::DateTime);
+    QCOMPARE(runExecute(*m_session, QStringLiteral("insert into Tipos (a) values (256)")),
+             QStringLiteral("Msg 8115: Arithmetic overflow error converting expression to data type tinyint."));
+    QCOMPARE(runExecute(*m_session, QStringLiteral("insert into Tipos (o) values (12345.6)")),
+             QStringLiteral("Msg 8115: Arithmetic overflow error converting expression to data type numeric."));
+}
+
+void TestEmbeddedSemantics::defaults()
+{
+    m_session->execute(QStringLiteral("create table Padroes (a int, b varchar(5) default 'x', c datetime default getdate(), d int not null default 0, e int null)"), {});
+    QCOMPARE(runExecute(*m_session, QStringLiteral("insert into Padroes (a) values (1)")), QStringLiteral("1"));
+    QCOMPARE(runQuery(*m_session, QStringLiteral("select a, b, case when c is null then 'sem data' else 'com data' end, d, e from Padroes")),
+             QStringLiteral("1|x|com data|0|NULL"));
+    QCOMPARE(runExecute(*m_session, QStringLiteral("insert into Padroes default values")), QStringLiteral("1"));
+    QCOMPARE(runQuery(*m_session, QStringLiteral("select count(*) from Padroes where d = 0 and b = 'X'")), QStringLiteral("2"));
 }
 
 void TestEmbeddedSemantics::collation_data()

@@ -23,6 +23,7 @@ private slots:
     void tempTablesBelongToTheirSession();
     void sessionsInsertAtOnce();
     void clockCanBeShifted();
+    void defaultDateOrder();
     void restoreFailures_data();
     void restoreFailures();
     void backupAndRestoreOutsideTheFolder();
@@ -175,6 +176,16 @@ void TestEmbeddedServer::clockCanBeShifted()
     const QString now = count(QStringLiteral("select CONVERT(VARCHAR(8), GETDATE(), 112)"));
     QCOMPARE(shifted, QDateTime::currentDateTime().addSecs(shift).toString(QStringLiteral("yyyyMMdd")));
     QCOMPARE(now, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd")));
+}
+
+void TestEmbeddedServer::defaultDateOrder()
+{
+    sql::embedded::Server::setDefaultDateFormat(m_server->folder(), QStringLiteral("dmy"));
+    auto dayFirst = m_server->owner();
+    sql::embedded::Server::setDefaultDateFormat(m_server->folder(), QStringLiteral("mdy"));
+    auto monthFirst = m_server->owner();
+    QCOMPARE(runQuery(*dayFirst, QStringLiteral("select CONVERT(VARCHAR(8), CAST('02/01/2026' AS datetime), 112)")), QStringLiteral("20260102"));
+    QCOMPARE(runQuery(*monthFirst, QStringLiteral("select CONVERT(VARCHAR(8), CAST('02/01/2026' AS datetime), 112)")), QStringLiteral("20260201"));
 }
 
 void TestEmbeddedServer::restoreFailures_data()
