@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -14,17 +15,33 @@ namespace {
 std::atomic_bool g_terminate{false};
 }
 
+namespace {
+
+// Ends the main event loop once control is back in it. While a modal box or dialog runs its own
+// loop the check waits, so the boxes that follow a terminate request are still shown.
+void quitWhenBackInMainLoop()
+{
+    if (!g_terminate)
+        return; // withdrawn meanwhile (tests do)
+    const int level = QThread::currentThread()->loopLevel();
+    if (level > 1) {
+        QTimer::singleShot(50, QCoreApplication::instance(), quitWhenBackInMainLoop);
+        return;
+    }
+    // At level 0 no loop runs yet: runEventLoop() sees the flag and returns at once. Calling exit()
+    // there would make every later loop, modal boxes included, return at once.
+    if (level == 1)
+        QCoreApplication::exit(0);
+}
+
+} // namespace
+
 void Application::requestTerminate()
 {
     g_terminate = true;
-    // Queued: the quit is seen only when control is back in the event loop, so the routine
-    // that asked runs on to its end first.
+    // Queued: the routine that asked runs on to its end first.
     if (auto *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] {
-            // A request withdrawn meanwhile (tests do) must not end a later event loop.
-            if (g_terminate)
-                QCoreApplication::exit(0);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, quitWhenBackInMainLoop, Qt::QueuedConnection);
 }
 
 bool Application::terminateRequested()

@@ -71,6 +71,20 @@ MessageButton escapeAnswer(MessageButtons buttons, MessageButton defaultButton)
 
 } // namespace
 
+namespace {
+
+// Windows shows CR LF, and the LF CR of the framework's connection boxes, as one line break each.
+QString displayedText(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+} // namespace
+
 MessageButton QtDialogService::showMessage(const MessageRequest &request)
 {
     QPointer<QWidget> focused = QApplication::focusWidget();
@@ -79,7 +93,7 @@ MessageButton QtDialogService::showMessage(const MessageRequest &request)
     box.setWindowTitle(request.style == MessageStyle::MessageDialog ? dialogTitle(request.icon) : request.caption);
     if (request.style == MessageStyle::MessageDialog && box.windowTitle().isEmpty())
         box.setWindowTitle(request.caption);
-    box.setText(request.text);
+    box.setText(displayedText(request.text));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
 

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +47,25 @@ private slots:
         guard.start(5000);
         QCOMPARE(Application::runEventLoop(), 0);
         QCOMPARE(trace, QStringList{u"after request"_s});
+    }
+
+    void modalLoopAfterARequestStillRuns()
+    {
+        // A box shown after the request (the connection boxes that follow a failure) must stay up
+        // until it is answered; the program ends once control is back in the main loop.
+        bool boxAnswered = false;
+        QTimer::singleShot(0, this, [&] {
+            Application::requestTerminate();
+            QEventLoop box;
+            QTimer::singleShot(100, &box, [&] { boxAnswered = true; box.quit(); });
+            box.exec();
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, this, [&] { QCoreApplication::exit(1); });
+        guard.start(5000);
+        QCOMPARE(Application::runEventLoop(), 0);
+        QVERIFY(boxAnswered);
     }
 
     void guardedShowsTheMessage_data()

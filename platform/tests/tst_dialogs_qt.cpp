@@ -66,7 +66,8 @@ private slots:
         MessageRequest request;
         request.icon = MessageIcon::Warning;
         request.caption = u" Aviso do sistema "_s;
-        request.text = u"Linha 1\r\nLinha 2"_s;
+        // CR LF and the connection boxes' LF CR are one line break each, as Windows shows them.
+        request.text = u"URGENTE !!!\n\r \n\rLinha 1\r\nLinha 2"_s;
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QTimer::singleShot(0, [&] {
@@ -80,7 +81,7 @@ private slots:
         });
         QCOMPARE(service.showMessage(request), MessageButton::Ok);
         QCOMPARE(title, request.caption);
-        QCOMPARE(text, request.text);
+        QCOMPARE(text, u"URGENTE !!!\n \nLinha 1\nLinha 2"_s);
         QCOMPARE(icon, QMessageBox::Warning);
     }
 };
