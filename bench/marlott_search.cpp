@@ -2,11 +2,12 @@
 // sends it (bound filters) on the embedded engine, against the same search written for SQLite and
 // run by the sqlite3 shell on a plain SQLite copy of the same rows.
 //
-//   marlott_search_bench [--keep DIR] [--runs N] [--variants N] [--sqlite3 PATH]
+//   marlott_search_bench [--keep DIR] [--runs N] [--variants N] [--sqlite3 PATH] [--detail]
 //
 // Two searches: every filter empty (the whole store, the heaviest search a user can start) and one
 // line name typed with a trailing "%" (the usual search). Prints the load times, the best and median
-// time of each engine, the rows found and the ratio.
+// time of each engine, the rows found and the ratio; with --detail (or when the ratio is above 1.5)
+// also both engines without DISTINCT and without ORDER BY, to show which part costs the time.
 #include "db/benchdata.h"
 #include "db/demomaker.h"
 #include "label_emitter/productsearch.h"
@@ -51,7 +52,19 @@ QString sqlText(const QString &text)
 }
 
 // The search in SQLite's own dialect: || for +, and LIKE already ignores the case of ASCII letters.
-QString nativeSearch(const marlott::ProductFilters &filters)
+enum Shape { Whole = 0, NoDistinct = 1, NoOrder = 2 };
+
+// The statement with parts left out, for the detail figures only.
+QString reshaped(QString statement, int shape)
+{
+    if (shape & NoDistinct)
+        statement.replace(QStringLiteral("select distinct "), QStringLiteral("select "));
+    if (shape & NoOrder)
+        statement.replace(QStringLiteral("\norder by produto"), QString());
+    return statement;
+}
+
+QString nativeSearch(const marlott::ProductFilters &filters, int shape = Whole)
 {
     const sql::Params p = marlott::productSearchParams(filters);
     const auto v = [&p](const char *name) { return sqlText(p.value(QString::fromLatin1(name)).toString()); };
@@ -73,7 +86,9 @@ QString nativeSearch(const marlott::ProductFilters &filters)
                "and m.descor like %4\n"
                "and p.codtam like %5 and p.codtam not like '*%'\n"
                "order by produto;\n")
-        .arg(v("marca"), v("linha"), v("reffab"), v("cor"), v("tam"));
+        .arg(v("marca"), v("linha"), v("reffab"), v("cor"), v("tam"))
+        .replace(QStringLiteral("select distinct "), shape & NoDistinct ? QStringLiteral("select ") : QStringLiteral("select distinct "))
+        .replace(QStringLiteral("\norder by produto;"), shape & NoOrder ? QStringLiteral(";") : QStringLiteral("\norder by produto;"));
 }
 
 int runSqlite(const QString &sqlite3, const QString &database, const QString &script)
@@ -87,23 +102,27 @@ int runSqlite(const QString &sqlite3, const QString &database, const QString &sc
     return int(process.readAllStandardOutput().count('\n'));
 }
 
-Timing timeEmbedded(sql::Connection &connection, const marlott::ProductFilters &filters, int runs)
+Timing timeEmbedded(sql::Connection &connection, const marlott::ProductFilters &filters, int runs, int shape = Whole)
 {
-    marlott::searchProducts(connection, filters); // warm-up: translation cache, page cache
+    const QString statement = reshaped(marlott::productSearchStatement(), shape);
+    const sql::Params params = marlott::productSearchParams(filters);
+    connection.query(statement, params); // warm-up: translation cache, page cache
     std::vector<double> times;
     int rows = 0;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
-        rows = marlott::searchProducts(connection, filters).rowCount();
+        rows = shape == Whole ? marlott::searchProducts(connection, filters).rowCount()
+                              : connection.query(statement, params).rowCount();
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
     return summarize(times, rows);
 }
 
-Timing timeSqlite(const QString &sqlite3, const QString &database, const marlott::ProductFilters &filters, int runs)
+Timing timeSqlite(const QString &sqlite3, const QString &database, const marlott::ProductFilters &filters, int runs,
+                  int shape = Whole)
 {
-    const QString script = nativeSearch(filters);
+    const QString script = nativeSearch(filters, shape);
     runSqlite(sqlite3, database, script);
     std::vector<double> times;
     int rows = 0;
@@ -174,6 +193,7 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     QString keep, sqlite3 = QStringLiteral("sqlite3");
     int runs = 5;
+    bool detail = false;
     db::BenchDataSize size;
     size.inventory = 0; // the search reads no inventory counts
     const QStringList args = application.arguments();
@@ -187,8 +207,10 @@ int main(int argc, char **argv)
             size.variants = args.at(++i).toInt();
         else if (a == QLatin1String("--sqlite3") && i + 1 < args.size())
             sqlite3 = args.at(++i);
+        else if (a == QLatin1String("--detail"))
+            detail = true;
         else {
-            std::fprintf(stderr, "usage: marlott_search_bench [--keep DIR] [--runs N] [--variants N] [--sqlite3 PATH]\n");
+            std::fprintf(stderr, "usage: marlott_search_bench [--keep DIR] [--runs N] [--variants N] [--sqlite3 PATH] [--detail]\n");
             return 2;
         }
     }
@@ -235,6 +257,21 @@ int main(int argc, char **argv)
         out() << "ratio with every filter empty: " << QString::number(mainRatio, 'f', 2) << " (target 1.5 or less)" << Qt::endl;
         if (!sameRows)
             out() << "WARNING: the two engines returned different row counts" << Qt::endl;
+
+        if (detail || mainRatio > 1.5) {
+            const struct {
+                const char *name;
+                int shape;
+            } parts[] = {{"without DISTINCT", NoDistinct}, {"without ORDER BY", NoOrder}, {"without either", NoDistinct | NoOrder}};
+            out() << "every filter empty, parts left out:" << Qt::endl;
+            for (const auto &part : parts) {
+                const Timing embedded = timeEmbedded(connection, {}, runs, part.shape);
+                const Timing native = timeSqlite(sqlite3, copy, {}, runs, part.shape);
+                print(QStringLiteral("  embedded, %1").arg(QString::fromLatin1(part.name)), embedded);
+                print(QStringLiteral("  sqlite3, %1").arg(QString::fromLatin1(part.name)), native);
+                out() << "  ratio: " << QString::number(embedded.best / native.best, 'f', 2) << Qt::endl;
+            }
+        }
         return 0;
     } catch (const platform::Error &e) {
         std::fprintf(stderr, "marlott_search_bench: %s\n", e.message().toLocal8Bit().constData());
