@@ -53,11 +53,12 @@ QString q(const QString &text)
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
 
-// The export statement as Brevot sends it, line for line.
+// The export statement as Brevot sends it, line for line (its period dates as yyyymmdd literals,
+// which every server date order reads alike).
 QString exportStatement(const db::BenchExportFilter &f, bool emission, bool order)
 {
-    const QString inicio = QStringLiteral("%1/01/2026").arg(f.firstMonth, 2, 10, QLatin1Char('0'));
-    const QString fim = QStringLiteral("%1/30/2026").arg(f.lastMonth, 2, 10, QLatin1Char('0'));
+    const QString inicio = QStringLiteral("2026%1").arg(f.firstMonth, 2, 10, QLatin1Char('0')) + QStringLiteral("01");
+    const QString fim = QStringLiteral("2026%1").arg(f.lastMonth, 2, 10, QLatin1Char('0')) + QStringLiteral("30");
     QStringList lines;
     if (emission) {
         lines << QStringLiteral("select CONVERT(VARCHAR(40),GETDATE(),112)+ RIGHT(") + q(QStringLiteral("00"))

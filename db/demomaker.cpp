@@ -5,7 +5,6 @@
 #include "platform/installation.h"
 #include "platform/odbcsources.h"
 #include "platform/paradox.h"
-#include "platform/regional.h"
 #include "sql/connection.h"
 #include "sql/embedded/server.h"
 #include "sql/sqlerror.h"
@@ -108,15 +107,6 @@ bool embeddedServerExists(const QString &folder)
     return sql::embedded::Server::exists(folder);
 }
 
-QString dateOrder(const QString &shortDatePattern)
-{
-    QString order;
-    for (const QChar c : shortDatePattern.toLower())
-        if ((c == QLatin1Char('d') || c == QLatin1Char('m') || c == QLatin1Char('y')) && !order.contains(c))
-            order += c;
-    return order.size() == 3 ? order : QStringLiteral("mdy");
-}
-
 void loadProductDatabase(sql::Connection &connection, bool withDemoData)
 {
     QStringList statements = splitSqlScript(schemaScript());
@@ -196,13 +186,8 @@ bool DemoMaker::ensureInstallationSettings()
 bool DemoMaker::ensureServer()
 {
     const bool createdServer = !embeddedServerExists(serverFolder());
-    if (createdServer) {
+    if (createdServer)
         createEmbeddedServer(serverFolder());
-        // The server reads date texts in the order of this workstation's short dates, as a store's
-        // server speaks the store's language; Brevot sends its period dates in that form.
-        sql::embedded::Server::setDefaultDateFormat(
-            serverFolder(), dateOrder(platform::RegionalSettings::fromSystem().shortDatePattern));
-    }
     bool made = createdServer;
     try {
         sql::Connection admin(adminConnectionString());

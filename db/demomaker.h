@@ -29,10 +29,6 @@ QStringList batchInserts(const QStringList &statements, int rowsPerStatement);
 void createEmbeddedServer(const QString &folder);
 bool embeddedServerExists(const QString &folder);
 
-// The order of day, month and year in a short date pattern ("dd/MM/yyyy" gives "dmy"), as
-// SET DATEFORMAT names it; "mdy" when the pattern does not tell.
-QString dateOrder(const QString &shortDatePattern);
-
 class DemoMaker {
 public:
     explicit DemoMaker(const QString &root);

@@ -20,8 +20,6 @@ class DemoMakerTest : public QObject {
 private slots:
     void initTestCase();
     void passwordsAreFreshAndStrong();
-    void dateOrderOfShortDates_data();
-    void dateOrderOfShortDates();
     void settingsFileIsPrivate();
     void secondRunKeepsPasswordAndData();
     void vidoraLogsIn();
@@ -57,22 +55,6 @@ void DemoMakerTest::passwordsAreFreshAndStrong()
     QVERIFY(a.contains(QRegularExpression(QStringLiteral("[a-z]"))));
     QVERIFY(a.contains(QRegularExpression(QStringLiteral("[0-9]"))));
     QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{24}$")).match(b).hasMatch());
-}
-
-void DemoMakerTest::dateOrderOfShortDates_data()
-{
-    QTest::addColumn<QString>("pattern");
-    QTest::addColumn<QString>("order");
-    QTest::newRow("Brazilian") << QStringLiteral("dd/MM/yyyy") << QStringLiteral("dmy");
-    QTest::newRow("American, short") << QStringLiteral("M/d/yy") << QStringLiteral("mdy");
-    QTest::newRow("ISO") << QStringLiteral("yyyy-MM-dd") << QStringLiteral("ymd");
-    QTest::newRow("no date letters") << QStringLiteral("x") << QStringLiteral("mdy");
-}
-
-void DemoMakerTest::dateOrderOfShortDates()
-{
-    QFETCH(QString, pattern);
-    QTEST(db::dateOrder(pattern), "order");
 }
 
 void DemoMakerTest::settingsFileIsPrivate()

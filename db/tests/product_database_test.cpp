@@ -5,6 +5,18 @@
 #include "platform/installation.h"
 #include "sql/connection.h"
 #include "sql/sqlerror.h"
+#ifdef PLUVET_HAVE_STOCK_EXPORT
+#include "stock_export/relest.h"
+#endif
+#ifdef PLUVET_HAVE_LABEL_SEARCH
+#include "label_emitter/productsearch.h"
+#endif
+#ifdef PLUVET_HAVE_CUSTOMER_LOOKUP
+#include "customer_labels/customerlookup.h"
+#endif
+#ifdef PLUVET_HAVE_FRAMEWORK
+#include "framework/listacomputadores.h"
+#endif
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -37,8 +49,7 @@ private slots:
     void quindarFindsTheDatabase();
 
 private:
-    QString exportStatement(const QString &loja, const QString &inicio, const QString &fim, const QString &marca,
-                            const QString &cnpj) const;
+    sql::RecordSet exportRows(const QString &loja, const QString &marca, const QString &cnpj);
     QTemporaryDir m_dir;
     std::unique_ptr<sql::Connection> m_db;
     QString m_loadError;
@@ -153,23 +164,23 @@ void ProductDatabaseTest::brevotLookupLists()
     QCOMPARE(brands.value(0, brands.fieldIndex(QStringLiteral("Descri"))).toString(), QStringLiteral("ANDORRA KIDS"));
 }
 
-QString ProductDatabaseTest::exportStatement(const QString &loja, const QString &inicio, const QString &fim,
-                                             const QString &marca, const QString &cnpj) const
+// Brevot's export for the period from 1 to 15 December 2026.
+sql::RecordSet ProductDatabaseTest::exportRows(const QString &loja, const QString &marca, const QString &cnpj)
 {
-    const auto q = [](const QString &s) { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
-    return QStringList{
-        QStringLiteral("select CONVERT(VARCHAR(40),GETDATE(),112)+ RIGHT('00' + CONVERT(VARCHAR, DATEPART(HOUR, GETDATE())), 2) + RIGHT('00'"),
-        QStringLiteral(" + CONVERT(VARCHAR, DATEPART(minute, GETDATE())), 2) as Emissao ,CONVERT(VARCHAR(40),i.DATA,112) as dataEstoque,"),
-        QStringLiteral("e.cod_produto as codInterno, i.CODPRD as EAN, (case when i.QTD<=0 then 0 else i.QTD end) as EmEstoque , 0.0 as EmTransito"),
-        QStringLiteral("from tbInventarioEstoque i"),
-        QStringLiteral("left join estoq e on (i.CODPRD=e.Codprd and i.CODLOJ=e.Codloj)"),
-        QStringLiteral("Left Join Linhas L ON (L.Codprd = E.Codprd)"),
-        QStringLiteral("Left Join Marcas M on (L.Codmar=M.CodMar)"),
-        QStringLiteral("Left Join Fornecedor F on (M.CodForn=F.CodForn)"),
-        QStringLiteral("where I.Codloj=") + q(loja) + QStringLiteral(" and I.DATA between ") + q(inicio) + QStringLiteral(" and ") + q(fim),
-        QStringLiteral("and L.Codmar like ") + q(marca) + QStringLiteral(" and F.Cgc like ") + q(cnpj),
-        QStringLiteral("order by i.DATA, e.cod_produto"),
-    }.join(QStringLiteral("\r\n"));
+#ifdef PLUVET_HAVE_STOCK_EXPORT
+    stock_export::ExportRequest request;
+    request.cnpjEmpresa = QStringLiteral("12.345.678/0001-95");
+    request.cnpjFornecedor = cnpj;
+    request.loja = loja;
+    request.marca = marca;
+    request.versao = QStringLiteral("1");
+    request.inicio = QDate(2026, 12, 1);
+    request.fim = QDate(2026, 12, 15);
+    return m_db->query(stock_export::exportStatement(request));
+#else
+    Q_UNUSED(loja) Q_UNUSED(marca) Q_UNUSED(cnpj)
+    return {};
+#endif
 }
 
 void ProductDatabaseTest::brevotExport_data()
@@ -192,17 +203,19 @@ void ProductDatabaseTest::brevotExport()
     QFETCH(QString, marca);
     QFETCH(QString, cnpj);
     QFETCH(int, rows);
-    // The period as SQL Server's us_english reads it (month/day/year).
-    const sql::RecordSet result =
-        m_db->query(exportStatement(loja, QStringLiteral("12/01/2026"), QStringLiteral("12/15/2026"), marca, cnpj));
-    QCOMPARE(result.rowCount(), rows);
+#ifndef PLUVET_HAVE_STOCK_EXPORT
+    QSKIP("Brevot's export is not part of this build");
+#endif
+    QCOMPARE(exportRows(loja, marca, cnpj).rowCount(), rows);
 }
 
 void ProductDatabaseTest::brevotExportFirstRows()
 {
-    const sql::RecordSet result = m_db->query(exportStatement(QStringLiteral("01"), QStringLiteral("12/01/2026"),
-                                                              QStringLiteral("12/15/2026"), QStringLiteral("%%"),
-                                                              QStringLiteral("11.222.333/0001-81")));
+#ifndef PLUVET_HAVE_STOCK_EXPORT
+    QSKIP("Brevot's export is not part of this build");
+#endif
+    const sql::RecordSet result =
+        exportRows(QStringLiteral("01"), QStringLiteral("%%"), QStringLiteral("11.222.333/0001-81"));
     QVERIFY(result.rowCount() >= 2);
     QCOMPARE(result.text(QStringLiteral("Emissao")).size(), 12);
     QCOMPARE(result.text(QStringLiteral("dataEstoque")), QStringLiteral("20261201"));
@@ -240,30 +253,17 @@ void ProductDatabaseTest::marlottSearch()
     QFETCH(QString, tam);
     QFETCH(int, rows);
     QFETCH(QString, first);
-    const QString statement = QStringList{
-        QStringLiteral("select distinct l.codlin,p.codprd, l.nomlin+' '+m.reffab+' '+m.descor+' '+p.codtam+' - '+r.descri as produto"),
-        QStringLiteral(",l.nomlin,l.und,m.reffab,m.descor,p.codtam as tam,r.descri as marca,f.Nomfan as Fabricante,e.PrecoVenda,e.PrecoVenda2"),
-        QStringLiteral(",g.desgrp,l.obslinha"),
-        QStringLiteral("from linhas l"),
-        QStringLiteral("left outer join modelo m on (l.codlin=m.codlin)"),
-        QStringLiteral("left outer join prodto p on (m.codmod=p.codmod)"),
-        QStringLiteral("left outer join marcas r on (l.codmar=r.codmar)"),
-        QStringLiteral("left outer join fornecedor f on (r.Codforn=f.Codforn)"),
-        QStringLiteral("left outer join Estoq e on (p.Codprd=e.Codprd)"),
-        QStringLiteral("left outer join grupos g on(l.codgrp=g.codgrp)"),
-        QStringLiteral("where Codloj='01'"),
-        QStringLiteral("and r.descri like :marca"),
-        QStringLiteral("and l.nomlin like :linha  and l.nomlin not like '*%'"),
-        QStringLiteral("and m.reffab like :reffab and m.reffab not like '*%'"),
-        QStringLiteral("and m.descor like :cor"),
-        QStringLiteral("and p.codtam like :tam    and p.codtam not like '*%'"),
-        QStringLiteral("order by produto"),
-    }.join(QStringLiteral("\r\n"));
-    const sql::RecordSet result = m_db->query(statement, {{QStringLiteral("marca"), marca},
-                                                          {QStringLiteral("linha"), linha},
-                                                          {QStringLiteral("reffab"), QStringLiteral("%%")},
-                                                          {QStringLiteral("cor"), QStringLiteral("%%")},
-                                                          {QStringLiteral("tam"), tam}});
+#ifdef PLUVET_HAVE_LABEL_SEARCH
+    marlott::ProductFilters filters;
+    filters.marca = marca;
+    filters.linha = linha;
+    filters.tam = tam;
+    const sql::RecordSet result = marlott::searchProducts(*m_db, filters);
+#else
+    Q_UNUSED(marca) Q_UNUSED(linha) Q_UNUSED(tam) Q_UNUSED(first)
+    QSKIP("Marlott's product search is not part of this build");
+    const sql::RecordSet result;
+#endif
     QCOMPARE(result.rowCount(), rows);
     if (rows > 0) {
         QCOMPARE(result.text(QStringLiteral("produto")), first);
@@ -292,21 +292,17 @@ void ProductDatabaseTest::dorvikLookup_data()
 void ProductDatabaseTest::dorvikLookup()
 {
     QFETCH(QString, code);
-    const QString statement = QStringList{
-        QStringLiteral("select"),
-        QStringLiteral("nomcli,end1,numero,cgc,ref1,(case when Tipcli=1 then Cgc else Cpf end) as documento,obscliente,baidados,cep1,fon1,p.pais as pais,SiglaUF,NomeMunic"),
-        QStringLiteral("from clientes c left join tbpais p on (c.idpais = p.idpais)"),
-        QStringLiteral("left join tbMunicipio m on (c.idCidade = m.munic and c.idEstado = m.uf)"),
-        QStringLiteral("where convert(money,codcli) ="),
-        QLatin1Char('\'') + code + QLatin1Char('\''),
-    }.join(QStringLiteral("\r\n"));
-    const sql::RecordSet result = m_db->query(statement);
-    QCOMPARE(result.rowCount(), 1);
-    QTEST(result.text(QStringLiteral("nomcli")), "nomcli");
-    QTEST(result.text(QStringLiteral("documento")), "documento");
-    QTEST(result.text(QStringLiteral("pais")), "pais");
-    QTEST(result.text(QStringLiteral("SiglaUF")), "uf");
-    QTEST(result.text(QStringLiteral("NomeMunic")), "munic");
+#ifdef PLUVET_HAVE_CUSTOMER_LOOKUP
+    const std::optional<dorvik::CustomerAddress> found = dorvik::findCustomer(*m_db, code);
+    QVERIFY(found.has_value());
+    QTEST(found->razaoSocial, "nomcli");
+    QTEST(found->cpfCnpj, "documento");
+    QTEST(found->pais, "pais");
+    QTEST(found->uf, "uf");
+    QTEST(found->municipio, "munic");
+#else
+    QSKIP("Dorvik's customer lookup is not part of this build");
+#endif
 }
 
 void ProductDatabaseTest::messageTexts_data()
@@ -329,23 +325,12 @@ void ProductDatabaseTest::messageTexts()
 
 void ProductDatabaseTest::workstationList()
 {
-    const QString statement = QStringList{
-        QStringLiteral("select computador, TI, * from tbComputador"),
-        QStringLiteral(" order by  "),
-        QStringLiteral(" case when substring(IP, len(IP)-1, 1 )='.' then '00'"),
-        QStringLiteral("else "),
-        QStringLiteral("   case when substring(IP, len(IP)-2, 1 )='.' then"),
-        QStringLiteral("      '0'+substring(IP, len(IP)-1, 1 ) --10"),
-        QStringLiteral("   else"),
-        QStringLiteral("      substring(IP, len(IP)-2, 1 )+substring(IP, len(IP)-1, 1 ) -- 100"),
-        QStringLiteral("   end"),
-        QString(),
-        QStringLiteral("end"),
-        QString(),
-        QStringLiteral("+ substring(IP, len(IP), 1 )"),
-        QString(),
-        QStringLiteral(", computador, TI"),
-    }.join(QStringLiteral("\r\n"));
+#ifdef PLUVET_HAVE_FRAMEWORK
+    const QString statement = ListaComputadores::Sql();
+#else
+    QSKIP("Brevot's framework is not part of this build");
+    const QString statement;
+#endif
     const sql::RecordSet result = m_db->query(statement);
     QStringList order;
     for (int row = 0; row < result.rowCount(); ++row)
