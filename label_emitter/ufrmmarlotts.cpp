@@ -123,6 +123,18 @@ QLineEdit *makeField(QWidget *parent, const char *name, int maxLength)
     return edit;
 }
 
+// The standard warning dialog with its single button.
+void showWarning(const QString &text, platform::MessageButton button)
+{
+    platform::MessageRequest warning;
+    warning.style = platform::MessageStyle::MessageDialog;
+    warning.icon = platform::MessageIcon::Warning;
+    warning.buttons = unsigned(button);
+    warning.defaultButton = button;
+    warning.text = text;
+    platform::showMessage(warning);
+}
+
 bool isEnter(const QKeyEvent *key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -465,13 +477,7 @@ void TfrmMarlotts::syncCurrentRow()
 void TfrmMarlotts::cmdPrintClick()
 {
     if (marlott::strToInt(edtQtd->text()) < 1) {
-        platform::MessageRequest warning;
-        warning.style = platform::MessageStyle::MessageDialog;
-        warning.icon = platform::MessageIcon::Warning;
-        warning.buttons = unsigned(platform::MessageButton::Ok);
-        warning.defaultButton = platform::MessageButton::Ok;
-        warning.text = QStringLiteral("VOCÊ PRECISA INFORMAR A QUANTIDADE DE ETIQUETAS");
-        platform::showMessage(warning);
+        showWarning(QStringLiteral("VOCÊ PRECISA INFORMAR A QUANTIDADE DE ETIQUETAS"), platform::MessageButton::Ok);
         edtQtd->selectAll();
         edtQtd->setFocus();
         return;
@@ -489,12 +495,7 @@ void TfrmMarlotts::Etiquetas_CodeBar(int Qtd)
     job.quantity = Qtd;
     job.printerPath = PathPrintCodeBar;
     if (marlott::runLabelJob(job) == marlott::LabelJobResult::LayoutMissing) {
-        platform::MessageRequest warning;
-        warning.style = platform::MessageStyle::MessageDialog;
-        warning.icon = platform::MessageIcon::Warning;
-        warning.buttons = unsigned(platform::MessageButton::Cancel);
-        warning.defaultButton = platform::MessageButton::Cancel;
-        warning.text = QStringLiteral("Arquivo de Layout da Etiqueta ausente. Contate Suporte Técnico");
-        platform::showMessage(warning);
+        showWarning(QStringLiteral("Arquivo de Layout da Etiqueta ausente. Contate Suporte Técnico"),
+                    platform::MessageButton::Cancel);
     }
 }
