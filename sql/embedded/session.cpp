@@ -921,8 +921,14 @@ void EmbeddedSession::restoreDatabase(const RestoreStatement &s)
                                             + QStringLiteral("\nFile '%1' cannot be restored to '%2'. Use WITH MOVE to identify a valid location for the file.").arg(f.logicalName, target)
                                             + QStringLiteral("\nProblems were identified while planning for the RESTORE statement. Previous messages provide details.")
                                             + terminating);
-        if (f.type == QLatin1String("D") && dataPath.isEmpty())
+        if (f.type == QLatin1String("D") && dataPath.isEmpty()) {
             dataPath = info.absoluteFilePath();
+            // Without WITH REPLACE an existing file is never overwritten.
+            if (info.exists())
+                throw messages::error(3142, QStringLiteral("File \"%1\" cannot be restored over the existing \"%2\". Reissue the RESTORE statement using WITH REPLACE to overwrite pre-existing files, or WITH MOVE to identify an alternate location.").arg(f.logicalName, dataPath)
+                                                + QStringLiteral("\nProblems were identified while planning for the RESTORE statement. Previous messages provide details.")
+                                                + terminating);
+        }
     }
     Query used(m_db, QStringLiteral("SELECT name, file FROM master.__tsql_databases"));
     while (used.step()) {

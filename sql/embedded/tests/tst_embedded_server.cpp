@@ -203,6 +203,10 @@ void TestEmbeddedServer::restoreFailures_data()
                                        "File 'Pluvet' cannot be restored to '$DIR/nada/x.mdf'. Use WITH MOVE to identify a valid location for the file.\n"
                                        "Problems were identified while planning for the RESTORE statement. Previous messages provide details.\n"
                                        "RESTORE DATABASE is terminating abnormally.";
+    QTest::newRow("data file already there") << "good" << "$DIR/existente.mdf" << "Pluvet"
+                                             << "Msg 3142: File \"Pluvet\" cannot be restored over the existing \"$DIR/existente.mdf\". Reissue the RESTORE statement using WITH REPLACE to overwrite pre-existing files, or WITH MOVE to identify an alternate location.\n"
+                                                "Problems were identified while planning for the RESTORE statement. Previous messages provide details.\n"
+                                                "RESTORE DATABASE is terminating abnormally.";
     QTest::newRow("unknown logical name") << "good" << "$DIR/x.mdf" << "Outro"
                                           << "Msg 3234: Logical file 'Outro' is not part of database 'Novo'. Use RESTORE FILELISTONLY to list the logical file names.\nRESTORE DATABASE is terminating abnormally.";
 }
@@ -224,12 +228,24 @@ void TestEmbeddedServer::restoreFailures()
     }
     dataTarget.replace(QLatin1String("$DIR"), dir);
     message.replace(QLatin1String("$DIR"), dir).replace(QLatin1String("$BAK"), bak);
+    const bool existing = dataTarget.endsWith(QLatin1String("existente.mdf"));
+    if (existing) {
+        QFile f(dataTarget);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("do not touch");
+    }
     const QString before = count(QStringLiteral("select count(*) from master.dbo.sysdatabases"));
     QCOMPARE(runExecute(*m_owner, QStringLiteral("RESTORE DATABASE [Novo] FROM DISK = '%1' WITH RECOVERY, MOVE '%2' TO '%3', MOVE 'Pluvet_log' TO '%4/x_log.ldf'")
                                       .arg(bak, logical, dataTarget, dir)),
              message);
     QCOMPARE(count(QStringLiteral("select count(*) from master.dbo.sysdatabases")), before);
-    QVERIFY(!QFile::exists(dataTarget));
+    if (existing) {
+        QFile f(dataTarget);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("do not touch"));
+    } else {
+        QVERIFY(!QFile::exists(dataTarget));
+    }
 }
 
 void TestEmbeddedServer::backupAndRestoreOutsideTheFolder()
