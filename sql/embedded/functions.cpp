@@ -258,7 +258,9 @@ void substringFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     });
 }
 
-void leftFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+// LEFT and RIGHT: the first or the last n characters.
+template <bool fromRight>
+void sideFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (anyNull(argc, argv, 2)) {
         sqlite3_result_null(ctx);
@@ -267,64 +269,34 @@ void leftFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     guarded(ctx, [&] {
         const qint64 n = sqlite3_value_int64(argv[1]);
         if (n < 0)
-            throw messages::invalidLength(QStringLiteral("left"));
-        setText(ctx, textArgument(argv[0]).left(int(std::min<qint64>(n, INT_MAX))));
+            throw messages::invalidLength(fromRight ? QStringLiteral("right") : QStringLiteral("left"));
+        const QString s = textArgument(argv[0]);
+        const int count = int(std::min<qint64>(n, INT_MAX));
+        setText(ctx, fromRight ? s.right(count) : s.left(count));
     });
 }
 
-void rightFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+QString leftTrimmed(const QString &s)
 {
-    if (anyNull(argc, argv, 2)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    guarded(ctx, [&] {
-        const qint64 n = sqlite3_value_int64(argv[1]);
-        if (n < 0)
-            throw messages::invalidLength(QStringLiteral("right"));
-        setText(ctx, textArgument(argv[0]).right(int(std::min<qint64>(n, INT_MAX))));
-    });
-}
-
-void upperFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    setText(ctx, textArgument(argv[0]).toUpper());
-}
-
-void lowerFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    setText(ctx, textArgument(argv[0]).toLower());
-}
-
-void ltrimFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const QString s = textArgument(argv[0]);
     int i = 0;
     while (i < s.size() && s.at(i) == QLatin1Char(' '))
         ++i;
-    setText(ctx, s.mid(i));
+    return s.mid(i);
 }
 
-void rtrimFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+// A function of one text that gives a text: NULL stays NULL.
+template <QString (*transform)(const QString &)>
+void textFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    setText(ctx, rtrimmed(textArgument(argv[0])));
+    setText(ctx, transform(textArgument(argv[0])));
 }
+
+QString upper(const QString &s) { return s.toUpper(); }
+QString lower(const QString &s) { return s.toLower(); }
 
 QChar fold(QChar c)
 {
@@ -607,12 +579,12 @@ void registerFunctions(sqlite3 *db, FunctionState *s)
     addFunction(db, "tsql_datediff", 3, s, datediffFunction);
     addFunction(db, "tsql_len", 1, s, lenFunction);
     addFunction(db, "tsql_substring", 3, s, substringFunction);
-    addFunction(db, "tsql_left", 2, s, leftFunction);
-    addFunction(db, "tsql_right", 2, s, rightFunction);
-    addFunction(db, "tsql_upper", 1, s, upperFunction);
-    addFunction(db, "tsql_lower", 1, s, lowerFunction);
-    addFunction(db, "tsql_ltrim", 1, s, ltrimFunction);
-    addFunction(db, "tsql_rtrim", 1, s, rtrimFunction);
+    addFunction(db, "tsql_left", 2, s, sideFunction<false>);
+    addFunction(db, "tsql_right", 2, s, sideFunction<true>);
+    addFunction(db, "tsql_upper", 1, s, textFunction<upper>);
+    addFunction(db, "tsql_lower", 1, s, textFunction<lower>);
+    addFunction(db, "tsql_ltrim", 1, s, textFunction<leftTrimmed>);
+    addFunction(db, "tsql_rtrim", 1, s, textFunction<rtrimmed>);
     addFunction(db, "tsql_replace", 3, s, replaceFunction);
     addFunction(db, "tsql_charindex", 2, s, charindexFunction);
     addFunction(db, "tsql_charindex", 3, s, charindexFunction);

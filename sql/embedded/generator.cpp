@@ -14,6 +14,12 @@ struct Typed {
     bool column = false; // a table column: it carries its own collation
     std::optional<Value> constant;
     bool aggregate = false;
+
+    Typed() = default;
+    Typed(QString text, SqlType t, bool isColumn = false, std::optional<Value> value = std::nullopt, bool isAggregate = false)
+        : sql(std::move(text)), type(t), column(isColumn), constant(std::move(value)), aggregate(isAggregate)
+    {
+    }
 };
 
 struct SourceColumn {
@@ -1002,10 +1008,7 @@ private:
 
     Translation insert(const InsertStatement &s)
     {
-        const TableInfo table = m_resolver.table(s.table);
-        if (table.fromSql.startsWith(QLatin1Char('(')))
-            unsupported(QStringLiteral("Changing a catalog view"), s.table.position);
-        m_schemas.insert(table.schema);
+        const TableInfo table = writableTable(s.table);
         std::vector<int> targets;
         if (s.defaultValues) {
             // every column takes its default
@@ -1078,6 +1081,16 @@ private:
         return t;
     }
 
+    // The table an INSERT, UPDATE or DELETE changes: a table, never a catalog view.
+    TableInfo writableTable(const ObjectName &name)
+    {
+        TableInfo table = m_resolver.table(name);
+        if (table.fromSql.startsWith(QLatin1Char('(')))
+            unsupported(QStringLiteral("Changing a catalog view"), name.position);
+        m_schemas.insert(table.schema);
+        return table;
+    }
+
     Source tableSource(const TableInfo &table, const ObjectName &name)
     {
         Source source;
@@ -1091,10 +1104,7 @@ private:
 
     Translation update(const UpdateStatement &s)
     {
-        const TableInfo table = m_resolver.table(s.table);
-        if (table.fromSql.startsWith(QLatin1Char('(')))
-            unsupported(QStringLiteral("Changing a catalog view"), s.table.position);
-        m_schemas.insert(table.schema);
+        const TableInfo table = writableTable(s.table);
         Scope scope;
         scope.sources.push_back(tableSource(table, s.table));
         QStringList sets;
@@ -1118,10 +1128,7 @@ private:
 
     Translation remove(const DeleteStatement &s)
     {
-        const TableInfo table = m_resolver.table(s.table);
-        if (table.fromSql.startsWith(QLatin1Char('(')))
-            unsupported(QStringLiteral("Changing a catalog view"), s.table.position);
-        m_schemas.insert(table.schema);
+        const TableInfo table = writableTable(s.table);
         Scope scope;
         scope.sources.push_back(tableSource(table, s.table));
         Translation t;

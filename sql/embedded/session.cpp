@@ -939,15 +939,21 @@ void EmbeddedSession::restoreDatabase(const RestoreStatement &s)
     if (dataPath.isEmpty())
         throw messages::error(3241, QStringLiteral("The media family on device '%1' is incorrectly formed. SQL Server cannot process this media family.").arg(s.disk) + terminating);
     files::restoreBackup(s.disk, dataPath);
+    registerDatabase(s.database, dataPath);
+}
+
+void EmbeddedSession::registerDatabase(const QString &name, const QString &path)
+{
     try {
         Query insert(m_db, QStringLiteral("INSERT INTO master.__tsql_databases(name, dbid, file, crdate)"
                                           " VALUES (?1, (SELECT ifnull(max(dbid), 4) + 1 FROM master.__tsql_databases), ?2, ?3)"));
-        insert.bind(1, s.database);
-        insert.bind(2, files::storedPath(m_folder, dataPath));
+        insert.bind(1, name);
+        insert.bind(2, files::storedPath(m_folder, path));
         insert.bind(3, storageDateTime(QDateTime::currentDateTime()));
         insert.step();
     } catch (...) {
-        QFile::remove(dataPath);
+        // A file the catalog does not name is removed: nothing is left half-made.
+        QFile::remove(path);
         throw;
     }
 }
@@ -983,17 +989,7 @@ void EmbeddedSession::createDatabase(const QString &name)
         throw messages::error(1801, QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(name));
     const QString path = files::newDatabaseFile(m_folder, name);
     files::createDatabaseFile(path, name);
-    try {
-        Query insert(m_db, QStringLiteral("INSERT INTO master.__tsql_databases(name, dbid, file, crdate)"
-                                          " VALUES (?1, (SELECT ifnull(max(dbid), 4) + 1 FROM master.__tsql_databases), ?2, ?3)"));
-        insert.bind(1, name);
-        insert.bind(2, files::storedPath(m_folder, path));
-        insert.bind(3, storageDateTime(QDateTime::currentDateTime()));
-        insert.step();
-    } catch (...) {
-        QFile::remove(path);
-        throw;
-    }
+    registerDatabase(name, path);
 }
 
 void EmbeddedSession::dropDatabase(const QString &name)

@@ -62,6 +62,7 @@ private:
     void restoreDatabase(const struct RestoreStatement &s);
     void backupDatabase(const struct BackupStatement &s);
     void createDatabase(const QString &name);
+    void registerDatabase(const QString &name, const QString &path);
     void dropDatabase(const QString &name);
     void set(const struct SetStatement &s);
     QString tableSchema(const ObjectName &name, bool forCreate);
