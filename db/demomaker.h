@@ -2,7 +2,7 @@
 // The demo installation's database side: the installation settings with a fresh vidora password,
 // the embedded server holding the product database "Pluvet" with the demo data, the login vidora,
 // the backup that Quindar restores, the ODBC data source VIDORA and Brevot's local server list.
-// Every piece is made only when it is missing, so a second run keeps the data and the password.
+// Each step makes its result only when it is missing, so a second run keeps the data and the password.
 #include <QString>
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-// pluvet-demo <root>: makes what a demo installation needs from the database side, each piece only
+// pluvet-demo <root>: makes what a demo installation needs from the database side, each item only
 // when it is missing: installation.ini (fresh vidora password, mode 0640), the embedded server with
 // the product database Pluvet and the login vidora, Quindar/DB/Pluvet.BAK, the ODBC data source
 // VIDORA in <root>/odbc, and Brevot/TEMP/Servers.db. scripts/make-demo.sh runs it.
