@@ -1,18 +1,8 @@
-# Tests of the embedded engine: T-SQL in, rows or SQL Server's message out.
-set(EMBEDDED_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
-pluvet_add_test(NAME tst_embedded_statements
-  SOURCES ${EMBEDDED_TEST_DIR}/tst_embedded_statements.cpp ${EMBEDDED_TEST_DIR}/fixture.cpp
-  LIBS sql_embedded)
-target_compile_definitions(tst_embedded_statements PRIVATE PLUVET_SCHEMA_SQL="${PROJECT_SOURCE_DIR}/db/schema.sql")
-if(EXISTS ${EMBEDDED_TEST_DIR}/tst_embedded_semantics.cpp)
-pluvet_add_test(NAME tst_embedded_semantics
-  SOURCES ${EMBEDDED_TEST_DIR}/tst_embedded_semantics.cpp ${EMBEDDED_TEST_DIR}/fixture.cpp
-  LIBS sql_embedded)
-target_compile_definitions(tst_embedded_semantics PRIVATE PLUVET_SCHEMA_SQL="${PROJECT_SOURCE_DIR}/db/schema.sql")
-endif()
-if(EXISTS ${EMBEDDED_TEST_DIR}/tst_embedded_server.cpp)
-pluvet_add_test(NAME tst_embedded_server
-  SOURCES ${EMBEDDED_TEST_DIR}/tst_embedded_server.cpp ${EMBEDDED_TEST_DIR}/fixture.cpp
-  LIBS sql_embedded)
-target_compile_definitions(tst_embedded_server PRIVATE PLUVET_SCHEMA_SQL="${PROJECT_SOURCE_DIR}/db/schema.sql")
-endif()
+# Tests of the embedded engine: T-SQL in, rows or SQL Server's message out. Each runs on a fresh
+# server in a temporary folder holding the product schema of db/schema.sql.
+foreach(name statements semantics server)
+  pluvet_add_test(NAME tst_embedded_${name}
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_embedded_${name}.cpp ${CMAKE_CURRENT_LIST_DIR}/fixture.cpp
+    LIBS sql_embedded)
+  target_compile_definitions(tst_embedded_${name} PRIVATE PLUVET_SCHEMA_SQL="${PROJECT_SOURCE_DIR}/db/schema.sql")
+endforeach()
