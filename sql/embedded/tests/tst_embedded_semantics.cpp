@@ -105,6 +105,11 @@ void TestEmbeddedSemantics::expressions_data()
     row("top", "select top 2 cod from Nomes order by cod desc", QStringLiteral("8;7"));
     row("union", "select 1 union select 2 union all select 2 order by 1", QStringLiteral("1;2;2"));
     row("derived table", "select x.c from (select cod * 2 as c from Nomes) x where x.c > 14", QStringLiteral("16"));
+    row("add days", "select DATEADD(day, 1, '20261231'), DATEADD(month, 1, '20260131')", QStringLiteral("2027-01-01 00:00:00.000|2026-02-28 00:00:00.000"));
+    row("days between", "select DATEDIFF(day, '20260101', '20260301'), DATEDIFF(year, '20261231', '20270101')", QStringLiteral("59|1"));
+    row("date minus days", "select CAST('20260301' AS datetime) - 1", QStringLiteral("2026-02-28 00:00:00.000"));
+    row("comma join", "select count(*) from Nomes a, Nomes b where a.cod = b.cod", QStringLiteral("8"));
+    row("correlated scalar subquery", "select n.cod, (select count(*) from Nomes o where o.cod < n.cod) from Nomes n where n.cod in (1, 8) order by n.cod", QStringLiteral("1|0;8|7"));
     row("three-part name", "select count(*) from Pluvet.dbo.Marcas", QStringLiteral("1"));
     row("name without schema", "select count(*) from Pluvet..Marcas", QStringLiteral("1"));
     row("schema-qualified name", "select count(*) from dbo.Marcas", QStringLiteral("1"));
@@ -192,6 +197,9 @@ void TestEmbeddedSemantics::defaults()
              QStringLiteral("1|x|com data|0|NULL"));
     QCOMPARE(runExecute(*m_session, QStringLiteral("insert into Padroes default values")), QStringLiteral("1"));
     QCOMPARE(runQuery(*m_session, QStringLiteral("select count(*) from Padroes where d = 0 and b = 'X'")), QStringLiteral("2"));
+    m_session->execute(QStringLiteral("create table Semente (id int identity(100,1) primary key, v int)"), {});
+    QCOMPARE(runExecute(*m_session, QStringLiteral("insert into Semente (v) values (1), (2)")), QStringLiteral("2"));
+    QCOMPARE(runQuery(*m_session, QStringLiteral("select id, v from Semente order by id")), QStringLiteral("100|1;101|2"));
 }
 
 void TestEmbeddedSemantics::collation_data()
