@@ -711,6 +711,18 @@ private:
 
     StatementPtr createLogin()
     {
+        // A malformed CREATE LOGIN fails without quoting its text, which may hold the password.
+        try {
+            return createLoginClauses();
+        } catch (const SqlError &e) {
+            if (e.number() == 102 || e.number() == 105)
+                throw messages::error(102, QStringLiteral("Incorrect syntax in CREATE LOGIN."));
+            throw;
+        }
+    }
+
+    StatementPtr createLoginClauses()
+    {
         next();
         auto s = std::make_unique<CreateLoginStatement>();
         s->kind = StatementKind::CreateLogin;

@@ -161,8 +161,11 @@ void EmbeddedSession::login(const ConnectionSettings &settings)
         m_login = settings.userId;
         Query q(m_db, QStringLiteral("SELECT name, salt, hash, iterations, default_database FROM master.__tsql_logins WHERE name = ?1 AND kind = 'S'"));
         q.bind(1, settings.userId);
-        if (settings.userId.isEmpty() || !q.step())
+        if (settings.userId.isEmpty() || !q.step()) {
+            // The same work as for a known login, so the time taken does not tell which logins exist.
+            hashPassword(settings.password, QByteArray(16, '\0'), passwordIterations);
             throw messages::loginFailed(settings.userId);
+        }
         const QByteArray salt(static_cast<const char *>(sqlite3_column_blob(q.handle(), 1)), sqlite3_column_bytes(q.handle(), 1));
         const QByteArray hash(static_cast<const char *>(sqlite3_column_blob(q.handle(), 2)), sqlite3_column_bytes(q.handle(), 2));
         if (!constantTimeEqual(hashPassword(settings.password, salt, int(q.integer(3))), hash))

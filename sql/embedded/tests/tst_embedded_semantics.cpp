@@ -303,6 +303,8 @@ void TestEmbeddedSemantics::errors_data()
         "Msg 2627: Violation of PRIMARY KEY constraint 'PK_Marcas'. Cannot insert duplicate key in object 'dbo.Marcas'.");
     row("duplicate key without regard to case", "insert into Marcas (CodMar) values ('m1'), ('M1')",
         "Msg 2627: Violation of PRIMARY KEY constraint 'PK_Marcas'. Cannot insert duplicate key in object 'dbo.Marcas'.");
+    row("malformed login keeps its password to itself", "CREATE LOGIN x WITH PASSWORD 'segredo'", "Msg 102: Incorrect syntax in CREATE LOGIN.");
+    row("unclosed login password", "CREATE LOGIN x WITH PASSWORD = 'segredo", "Msg 102: Incorrect syntax in CREATE LOGIN.");
     row("no result set", "select 1 where 1 = 0; delete from Nomes where 1 = 0", "");
 }
 
