@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QSaveFile>
 
 namespace db {
@@ -224,11 +225,34 @@ bool DemoMaker::ensureBackup()
     if (QFileInfo::exists(backupPath()))
         return false;
     makeFolder(QFileInfo(backupPath()).absolutePath());
-    sql::Connection admin(adminConnectionString());
-    admin.open();
-    admin.execute(QStringLiteral("BACKUP DATABASE ") + bracketed(databaseName()) + QStringLiteral(" TO DISK = ")
-                  + quoted(backupPath()));
-    admin.close();
+    // The backup is made from a scratch server holding only the product database: a backup of the
+    // demo server would carry its database user vidora (which CREATE USER then meets after a
+    // restore, and which a real SQL Server would leave without its login) and whatever the programs
+    // have written since.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw platform::FileError(QStringLiteral("Cannot make a temporary folder for the backup: ") + scratch.errorString());
+    const QString scratchServer = scratch.filePath(QStringLiteral("server"));
+    createEmbeddedServer(scratchServer);
+    const QString previousRoot = platform::Installation::currentRoot();
+    platform::Installation::write(scratch.path(), generatePassword(), scratchServer, QString());
+    platform::Installation::setCurrentRoot(scratch.path());
+    try {
+        sql::Connection admin(adminConnectionString());
+        admin.open();
+        admin.execute(QStringLiteral("CREATE DATABASE ") + bracketed(databaseName()));
+        admin.execute(QStringLiteral("USE ") + bracketed(databaseName()));
+        loadProductDatabase(admin);
+        admin.execute(QStringLiteral("USE master"));
+        admin.execute(QStringLiteral("BACKUP DATABASE ") + bracketed(databaseName()) + QStringLiteral(" TO DISK = ")
+                      + quoted(backupPath()));
+        admin.close();
+    } catch (...) {
+        platform::Installation::setCurrentRoot(previousRoot);
+        QFile::remove(backupPath());
+        throw;
+    }
+    platform::Installation::setCurrentRoot(previousRoot);
     return true;
 }
 

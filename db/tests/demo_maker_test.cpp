@@ -135,6 +135,8 @@ void DemoMakerTest::backupRestores()
     // The backup holds the demo as made, before the update of the second-run test.
     QCOMPARE(admin.query(QStringLiteral("select NOMFAN from Empresas where CODEMP = '0101'")).value(0, 0).toString(),
              QStringLiteral("LOJA CENTRO"));
+    // The backup carries no database user: Quindar's CREATE USER after a restore must succeed.
+    admin.execute(QStringLiteral("CREATE USER vidora FOR LOGIN vidora"));
 }
 
 void DemoMakerTest::odbcDataSource()
