@@ -52,8 +52,11 @@ std::array<std::uint32_t, 4> cpuidLeaf1()
     std::array<std::uint32_t, 4> registers{0, 0, 0, 0};
 #if defined(__i386__) || defined(__x86_64__)
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx))
-        registers = {eax, ebx, ecx, edx};
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx)) {
+        // EBX bits 24 to 31 hold the initial APIC ID of the core that ran the instruction: left in,
+        // the workstation's signature would change with the core the scheduler picked.
+        registers = {eax, ebx & 0x00FFFFFFu, ecx, edx};
+    }
 #endif
     // Processors without CPUID (anything but x86) report zeros.
     return registers;

@@ -4,6 +4,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <sched.h>
+
+#include <optional>
+
 #include <unistd.h>
 
 using namespace platform;
@@ -37,6 +41,27 @@ private slots:
         QCOMPARE(registers[0], 0u);
 #endif
         QCOMPARE(cpuidLeaf1(), registers);
+    }
+
+    void cpuidSignatureIsTheSameOnEveryCore()
+    {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        QCOMPARE(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+        std::optional<std::array<std::uint32_t, 4>> first;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (!CPU_ISSET(cpu, &allowed))
+                continue;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            QCOMPARE(sched_setaffinity(0, sizeof one, &one), 0);
+            const auto registers = cpuidLeaf1();
+            if (!first)
+                first = registers;
+            QCOMPARE(registers, *first);
+        }
+        sched_setaffinity(0, sizeof allowed, &allowed);
     }
 
     void names()

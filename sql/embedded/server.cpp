@@ -243,6 +243,10 @@ void Server::create(const QString &folder)
         throw SqlError(QStringLiteral("The folder '%1' already holds an embedded server.").arg(folder));
     if (!QDir().mkpath(folder))
         throw SqlError(QStringLiteral("Cannot create the folder '%1'.").arg(folder));
+    // The catalog holds the logins' password hashes and the databases the store's data: the staff
+    // (owner and group) use them, other users of the machine do not.
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                      | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
     const QString catalogPath = catalogFile(folder);
     const QString temporary = catalogPath + QStringLiteral(".creating");
     QFile::remove(temporary);

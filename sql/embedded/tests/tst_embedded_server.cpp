@@ -5,6 +5,7 @@
 #include "sql/sqlerror.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 #include <thread>
 #include <unistd.h>
@@ -19,6 +20,7 @@ private slots:
     void logins_data();
     void logins();
     void integratedSecurityIsTheFolderOwner();
+    void folderIsClosedToOtherUsers();
     void rightsOfASqlLogin();
     void tempTablesBelongToTheirSession();
     void sessionsInsertAtOnce();
@@ -110,6 +112,12 @@ void TestEmbeddedServer::integratedSecurityIsTheFolderOwner()
     }
     QVERIFY(::chown(folder.constData(), 0, 0) == 0);
     QCOMPARE(message, QStringLiteral("Msg 18456: Login failed for user 'root'."));
+}
+
+void TestEmbeddedServer::folderIsClosedToOtherUsers()
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFileInfo(m_server->folder()).permissions() & others, QFileDevice::Permissions());
 }
 
 void TestEmbeddedServer::rightsOfASqlLogin()
