@@ -2,7 +2,7 @@
 // finds the demo rows it should.
 #include "db/demomaker.h"
 #include "db/sqlscript.h"
-#include "platform/installation.h"
+#include "db/testing/testinstallation.h"
 #include "sql/connection.h"
 #include "sql/sqlerror.h"
 #ifdef PLUVET_HAVE_STOCK_EXPORT
@@ -18,8 +18,6 @@
 #include "framework/listacomputadores.h"
 #endif
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -50,27 +48,24 @@ private slots:
 
 private:
     sql::RecordSet exportRows(const QString &loja, const QString &marca, const QString &cnpj);
-    QTemporaryDir m_dir;
+    std::unique_ptr<db::testing::TestInstallation> m_install;
     std::unique_ptr<sql::Connection> m_db;
     QString m_loadError;
 };
 
 void ProductDatabaseTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    platform::Installation::write(m_dir.path(), db::generatePassword(), QStringLiteral("server"), QString());
-    platform::Installation::setCurrentRoot(m_dir.path());
-    db::createEmbeddedServer(QDir(m_dir.path()).filePath(QStringLiteral("server")));
-    m_db = std::make_unique<sql::Connection>(
-        QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=master;Data Source=(embedded)"));
-    m_db->open();
-    m_db->execute(QStringLiteral("CREATE DATABASE Pluvet"));
-    m_db->execute(QStringLiteral("USE Pluvet"));
+    // The database is loaded apart, so that a failing statement fails loadsWithoutError by name.
+    db::testing::InstallationOptions options;
+    options.productDatabase = false;
+    m_install = std::make_unique<db::testing::TestInstallation>(options);
     try {
-        db::loadProductDatabase(*m_db);
+        m_install->createDatabase(db::testing::TestInstallation::databaseName(), true);
     } catch (const sql::SqlError &e) {
         m_loadError = e.message();
     }
+    m_db = std::make_unique<sql::Connection>(db::testing::TestInstallation::ownerConnectionString());
+    m_db->open();
 }
 
 void ProductDatabaseTest::splitsScripts_data()

@@ -2,6 +2,7 @@
 // A throw-away installation for Quindar's tests: installation settings with a fresh password, an
 // embedded server (empty, or with the product database and the login vidora), the Quindar folder
 // with DB/Pluvet.BAK, and a SQL Server discovery stand-in on 127.0.0.1.
+#include "db/testing/testinstallation.h"
 #include "platform/installation.h"
 #include "sql/connection.h"
 #include "sql/embedded/server.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -41,17 +41,13 @@ inline QString newPassword()
 
 inline QString ownerConnectionString(const QString &database = QStringLiteral("master"))
 {
-    return QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=") + database
-        + QStringLiteral(";Data Source=(embedded)");
+    return db::testing::TestInstallation::ownerConnectionString(database);
 }
 
 // Runs statements as the server folder's owner.
 inline void asOwner(const QStringList &statements)
 {
-    sql::Connection owner(ownerConnectionString());
-    owner.open();
-    for (const QString &statement : statements)
-        owner.execute(statement);
+    db::testing::TestInstallation::asOwner(statements);
 }
 
 inline bool databaseExists(const QString &name)
@@ -66,47 +62,34 @@ inline bool databaseExists(const QString &name)
 class Installation {
 public:
     explicit Installation(const QString &browseAddress = QString())
+        : m_install(options(browseAddress))
+        , password(m_install.password())
     {
-        QVERIFY2(m_dir.isValid(), "no temporary folder");
-        password = newPassword();
-        platform::Installation::write(root(), password, QStringLiteral("server"), browseAddress);
-        platform::Installation::setCurrentRoot(root());
-        sql::embedded::Server::create(serverFolder());
         QDir().mkpath(dataFolder());
     }
-    ~Installation() { platform::Installation::setCurrentRoot(QString()); }
 
-    QString root() const { return m_dir.path(); }
-    QString serverFolder() const { return root() + QStringLiteral("/server"); }
+    QString root() const { return m_install.root(); }
+    QString serverFolder() const { return m_install.serverFolder(); }
     QString programFolder() const { return root() + QStringLiteral("/Quindar"); }
     QString dataFolder() const { return programFolder() + QStringLiteral("/DB"); }
     QString backupPath() const { return dataFolder() + QStringLiteral("/Pluvet.BAK"); }
     QString configPath() const { return programFolder() + QStringLiteral("/config.ini"); }
 
     // The product database with one table and one row, present on this server.
-    void createDatabase(const QString &name = QStringLiteral("Pluvet"))
-    {
-        asOwner({QStringLiteral("CREATE DATABASE [") + name + QStringLiteral("]"), QStringLiteral("USE [") + name + QStringLiteral("]"),
-                 QStringLiteral("CREATE TABLE Marcas (CodMar int, Descri varchar(30))"),
-                 QStringLiteral("INSERT INTO Marcas VALUES (7, 'ACME')")});
-    }
+    void createDatabase(const QString &name = QStringLiteral("Pluvet")) { asOwner(smallDatabase(name)); }
 
     // A backup of the product database at backupPath(), made once per test program on a server of
     // its own, so that this server does not hold the database.
     void createBackup()
     {
-        static QTemporaryDir templateDir;
         static const QString made = [] {
-            const QString folder = templateDir.path() + QStringLiteral("/server");
             const QString previousRoot = platform::Installation::currentRoot();
-            sql::embedded::Server::create(folder);
-            platform::Installation::write(templateDir.path(), newPassword(), QStringLiteral("server"), QString());
-            platform::Installation::setCurrentRoot(templateDir.path());
-            asOwner({QStringLiteral("CREATE DATABASE Pluvet"), QStringLiteral("USE Pluvet"),
-                     QStringLiteral("CREATE TABLE Marcas (CodMar int, Descri varchar(30))"),
-                     QStringLiteral("INSERT INTO Marcas VALUES (7, 'ACME')")});
-            const QString file = templateDir.path() + QStringLiteral("/Pluvet.BAK");
-            sql::embedded::Server::backupDatabase(folder, QStringLiteral("Pluvet"), file);
+            db::testing::InstallationOptions options;
+            options.productDatabase = false;
+            static const db::testing::TestInstallation scratch(options);
+            asOwner(smallDatabase(QStringLiteral("Pluvet")));
+            const QString file = scratch.filePath(QStringLiteral("Pluvet.BAK"));
+            sql::embedded::Server::backupDatabase(scratch.serverFolder(), QStringLiteral("Pluvet"), file);
             platform::Installation::setCurrentRoot(previousRoot);
             return file;
         }();
@@ -114,17 +97,29 @@ public:
         QVERIFY(QFile::copy(made, backupPath()));
     }
 
-    void createLogin()
-    {
-        QString quoted = password;
-        asOwner({QStringLiteral("CREATE LOGIN vidora WITH PASSWORD= '") + quoted.replace(QLatin1Char('\''), QStringLiteral("''"))
-                 + QStringLiteral("'")});
-    }
-
-    QString password;
+    void createLogin() { m_install.createVidoraLogin(); }
 
 private:
-    QTemporaryDir m_dir;
+    static QStringList smallDatabase(const QString &name)
+    {
+        return {QStringLiteral("CREATE DATABASE [") + name + QStringLiteral("]"), QStringLiteral("USE [") + name + QStringLiteral("]"),
+                QStringLiteral("CREATE TABLE Marcas (CodMar int, Descri varchar(30))"),
+                QStringLiteral("INSERT INTO Marcas VALUES (7, 'ACME')")};
+    }
+
+    static db::testing::InstallationOptions options(const QString &browseAddress)
+    {
+        db::testing::InstallationOptions options;
+        options.productDatabase = false;
+        options.password = newPassword();
+        options.browseAddress = browseAddress;
+        return options;
+    }
+
+    db::testing::TestInstallation m_install;
+
+public:
+    QString password;
 };
 
 // A SQL Server Browser stand-in on 127.0.0.1: answers one request with the datagrams given.

@@ -1,11 +1,10 @@
 // The product search on the embedded engine: the demo store's data, and a small database holding the
 // rows each filter case needs; then the window's search and print on it.
-#include "db/demomaker.h"
+#include "db/testing/testinstallation.h"
 #include "label_emitter/productsearch.h"
 #include "label_emitter/ufrmaguarde.h"
 #include "label_emitter/ufrmmarlotts.h"
 #include "platform/dialogs.h"
-#include "platform/installation.h"
 #include "platform/regional.h"
 #include "regionalfixtures.h"
 #include "sql/connection.h"
@@ -15,7 +14,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -25,12 +23,6 @@
 using namespace marlott;
 
 namespace {
-
-QString adminConnectionString(const QString &catalog)
-{
-    return QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=")
-        + catalog + QStringLiteral(";Data Source=(embedded)");
-}
 
 // codprd, line code, line name, model, reference, colour, size, brand code, store
 const char *const FixtureRows[][9] = {
@@ -54,15 +46,6 @@ QString literal(const char *text)
     if (!text)
         return QStringLiteral("NULL");
     return QLatin1Char('\'') + QString::fromLatin1(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
-QString randomPassword()
-{
-    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
-    QString password = QStringLiteral("Aa1");
-    for (int i = 0; i < 21; ++i)
-        password += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet - 1))]);
-    return password;
 }
 
 QStringList codes(const sql::RecordSet &rows)
@@ -93,29 +76,22 @@ private slots:
 private:
     sql::RecordSet search(const ProductFilters &filters);
 
-    QTemporaryDir m_root;
-    QString m_password;
+    std::unique_ptr<db::testing::TestInstallation> m_install;
     std::unique_ptr<sql::Connection> m_fixture;
 };
 
 void TestMarlottSearch::initTestCase()
 {
-    QVERIFY(m_root.isValid());
-    m_password = randomPassword();
-    platform::Installation::write(m_root.path(), m_password, QStringLiteral("server"), QString());
-    platform::Installation::setCurrentRoot(m_root.path());
-    db::createEmbeddedServer(m_root.path() + QStringLiteral("/server"));
+    // The demo store in Pluvet; the small database Etiquetas with the schema only.
+    db::testing::InstallationOptions options;
+    options.demoData = true;
+    options.vidora = true;
+    m_install = std::make_unique<db::testing::TestInstallation>(options);
+    m_install->createDatabase(QStringLiteral("Etiquetas"));
+    m_install->addVidoraUser(QStringLiteral("Etiquetas"));
 
-    sql::Connection admin(adminConnectionString(QStringLiteral("master")));
+    sql::Connection admin(db::testing::TestInstallation::ownerConnectionString(QStringLiteral("Etiquetas")));
     admin.open();
-    admin.execute(QStringLiteral("CREATE LOGIN vidora WITH PASSWORD = '") + m_password + QLatin1Char('\''));
-    for (const QString &name : {QStringLiteral("Pluvet"), QStringLiteral("Etiquetas")}) {
-        admin.execute(QStringLiteral("CREATE DATABASE [") + name + QLatin1Char(']'));
-        admin.execute(QStringLiteral("USE [") + name + QLatin1Char(']'));
-        db::loadProductDatabase(admin, name == QLatin1String("Pluvet"));
-        admin.execute(QStringLiteral("CREATE USER vidora FOR LOGIN vidora"));
-        admin.execute(QStringLiteral("exec sp_addrolemember db_owner, vidora"));
-    }
     // The small database: one row per case.
     admin.execute(QStringLiteral("INSERT INTO Fornecedor (CodForn, Cgc, Razsoc, NomFan) VALUES (1, '1', 'FABRICA UM LTDA', 'FAB UM')"));
     admin.execute(QStringLiteral("INSERT INTO Marcas (CodMar, Descri, CodForn) VALUES ('01', 'ACME', 1)"));

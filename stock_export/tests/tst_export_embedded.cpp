@@ -3,12 +3,11 @@
 #include "stock_export/relest.h"
 #include "stock_export/ufrmprincipal.h"
 
-#include "db/demomaker.h"
+#include "db/testing/testinstallation.h"
 #include "framework/tdmdataaccess.h"
 #include "platform/dialogs.h"
 #include "platform/editor.h"
 #include "platform/errors.h"
-#include "platform/installation.h"
 #include "platform/regional.h"
 #include "platform/textfile.h"
 #include "sql/connection.h"
@@ -18,8 +17,9 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using namespace stock_export;
 
@@ -27,12 +27,6 @@ namespace {
 
 const QString kFabricante = QStringLiteral("11.222.333/0001-81");
 const QString kEmpresa = QStringLiteral("12.345.678/0001-95");
-
-QString connectionString(const QString &database)
-{
-    return QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;"
-                          "Initial Catalog=%1;Data Source=(embedded)").arg(database);
-}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -46,7 +40,7 @@ class TestExportEmbedded : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_root;
+    std::unique_ptr<db::testing::TestInstallation> m_install;
     sql::Connection m_db;
 
     ExportRequest request() const
@@ -64,7 +58,7 @@ private:
 
     QString outputFolder(const QString &name)
     {
-        const QString folder = m_root.filePath(name);
+        const QString folder = m_install->filePath(name);
         QDir().mkpath(folder);
         return folder;
     }
@@ -72,19 +66,9 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_root.isValid());
-        const QString server = m_root.filePath(QStringLiteral("server"));
-        platform::Installation::write(m_root.path(), db::generatePassword(), server, QString());
-        platform::Installation::setCurrentRoot(m_root.path());
-        db::createEmbeddedServer(server);
-        {
-            sql::Connection master(connectionString(QStringLiteral("master")));
-            master.open();
-            master.execute(QStringLiteral("CREATE DATABASE [Pluvet]"));
-        }
-        m_db.setConnectionString(connectionString(QStringLiteral("Pluvet")));
+        m_install = std::make_unique<db::testing::TestInstallation>();
+        m_db.setConnectionString(db::testing::TestInstallation::ownerConnectionString());
         m_db.open();
-        db::loadProductDatabase(m_db, false);
         const QStringList rows = {
             QStringLiteral("INSERT INTO Fornecedor (CodForn, Cgc, Razsoc, NomFan) VALUES (1, '11.222.333/0001-81', 'ANDORRA S.A.', 'ANDORRA')"),
             QStringLiteral("INSERT INTO Fornecedor (CodForn, Cgc, Razsoc, NomFan) VALUES (2, '44555666000172', 'TRES RIOS LTDA', 'TRES RIOS')"),
@@ -187,7 +171,7 @@ private slots:
 
     void missingFolderNamesThePath()
     {
-        const QString folder = m_root.filePath(QStringLiteral("no-such-folder"));
+        const QString folder = m_install->filePath(QStringLiteral("no-such-folder"));
         try {
             writeRelestFile(m_db, request(), folder);
             QFAIL("the export wrote into a folder that does not exist");
@@ -199,7 +183,7 @@ private slots:
     void failureMidwayLeavesNoFile()
     {
         // A stock row without internal code, dated after rows already written.
-        sql::Connection db(connectionString(QStringLiteral("Pluvet")));
+        sql::Connection db(db::testing::TestInstallation::ownerConnectionString());
         db.open();
         db.execute(QStringLiteral("UPDATE estoq SET cod_produto = NULL WHERE Codprd = '7890002' AND Codloj = '02'"));
         const QString folder = outputFolder(QStringLiteral("midway"));
@@ -214,8 +198,8 @@ private slots:
     {
         platform::ScriptedDialogService dialogs;
         const QString folder = outputFolder(QStringLiteral("window"));
-        const QString record = m_root.filePath(QStringLiteral("editor-args"));
-        const QString editor = m_root.filePath(QStringLiteral("editor.sh"));
+        const QString record = m_install->filePath(QStringLiteral("editor-args"));
+        const QString editor = m_install->filePath(QStringLiteral("editor.sh"));
         {
             QFile script(editor);
             QVERIFY(script.open(QIODevice::WriteOnly));
@@ -225,7 +209,7 @@ private slots:
         platform::setEditorCommandForTests(editor);
 
         dmDataAccess = new TdmDataAccess;
-        dmDataAccess->Conexao_ADO.setConnectionString(connectionString(QStringLiteral("Pluvet")));
+        dmDataAccess->Conexao_ADO.setConnectionString(db::testing::TestInstallation::ownerConnectionString());
         dmDataAccess->Conexao_ADO.open();
 
         TfrmPrincipal window;

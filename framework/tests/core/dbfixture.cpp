@@ -1,25 +1,13 @@
 #include "dbfixture.h"
 #include "fixture.h"
-#include "db/sqlscript.h"
+#include "db/testing/testinstallation.h"
 #include "framework/tconexao.h"
 #include "framework/tdmdataaccess.h"
 #include "framework/tnucleo.h"
-#include "platform/installation.h"
 #include "sql/connection.h"
 #include "sql/embedded/server.h"
-#include <QDir>
 
 namespace fixture {
-
-namespace {
-
-QString adminText()
-{
-    return QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;"
-                          "Initial Catalog=Pluvet;Data Source=(embedded)");
-}
-
-} // namespace
 
 QString values(const QString &sql)
 {
@@ -32,28 +20,16 @@ ProductDatabase::ProductDatabase()
 {
     isolateOdbc();
     try {
-        m_password = freshPassword();
-        platform::Installation::write(m_root.path(), m_password, QStringLiteral("server"), QString());
-        platform::Installation::setCurrentRoot(m_root.path());
-        sql::embedded::Server::create(QDir(m_root.path()).filePath(QStringLiteral("server")));
-        {
-            sql::Connection master(QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=master;"
-                                                  "Data Source=(embedded)"));
-            master.open();
-            master.execute(QStringLiteral("CREATE DATABASE [Pluvet]"));
-            master.execute(QStringLiteral("USE [Pluvet]"));
-            for (const QString &statement : db::splitSqlScript(db::schemaScript()))
-                master.execute(statement);
-            master.execute(QStringLiteral("CREATE LOGIN vidora WITH PASSWORD = '") + m_password + QStringLiteral("'"));
-            master.execute(QStringLiteral("CREATE USER vidora FOR LOGIN vidora"));
-            master.execute(QStringLiteral("exec sp_addrolemember db_owner, vidora"));
-        }
+        db::testing::InstallationOptions options;
+        options.vidora = true;
+        options.password = freshPassword();
+        m_install = std::make_unique<db::testing::TestInstallation>(options);
         writeConfig("[Conexao]\r\nServer=(embedded)\r\nDatabase=Pluvet\r\nTI=1\r\n");
         dmDataAccess = new TdmDataAccess();
         Nucleo = new TNucleo(nullptr);
         Tconexao &conexao = *Nucleo->Conexao;
         conexao.SetUsuario(QStringLiteral("vidora"));
-        conexao.SetSenha(m_password);
+        conexao.SetSenha(m_install->password());
         conexao.LeConfiguracao(QString(), QString());
         conexao.MontaSenha();
         conexao.ValidaUsuario();
@@ -78,27 +54,26 @@ ProductDatabase::~ProductDatabase()
     removeConfig();
 }
 
+QString ProductDatabase::password() const
+{
+    return m_install ? m_install->password() : QString();
+}
+
 std::unique_ptr<sql::Connection> ProductDatabase::otherWorkstation() const
 {
-    auto conexao = std::make_unique<sql::Connection>(
-        QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;Initial Catalog=Pluvet;Data Source=(embedded);"
-                       "User ID=vidora;Password=")
-        + m_password + QLatin1Char(';'));
+    auto conexao = std::make_unique<sql::Connection>(m_install->vidoraConnectionString());
     conexao->open();
     return conexao;
 }
 
 void ProductDatabase::setServerTime(const QDateTime &moment) const
 {
-    sql::embedded::Server::setClockOffset(QDir(m_root.path()).filePath(QStringLiteral("server")),
-                                          QDateTime::currentDateTime().secsTo(moment));
+    sql::embedded::Server::setClockOffset(m_install->serverFolder(), QDateTime::currentDateTime().secsTo(moment));
 }
 
 void ProductDatabase::admin(const QString &statement) const
 {
-    sql::Connection conexao(adminText());
-    conexao.open();
-    conexao.execute(statement);
+    db::testing::TestInstallation::asOwner({statement}, db::testing::TestInstallation::databaseName());
 }
 
 } // namespace fixture

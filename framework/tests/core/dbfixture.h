@@ -3,9 +3,11 @@
 // in a temporary installation; the core object connected to it the way the start-up does.
 #include <QDateTime>
 #include <QString>
-#include <QTemporaryDir>
 #include <memory>
 
+namespace db::testing {
+class TestInstallation;
+}
 namespace sql {
 class Connection;
 }
@@ -22,7 +24,7 @@ public:
 
     bool ok() const { return m_ok; }
     QString error() const { return m_error; }
-    QString password() const { return m_password; }
+    QString password() const;
     // A second connection to the product database as vidora, as another workstation has.
     std::unique_ptr<sql::Connection> otherWorkstation() const;
     // Shifts the server clock so that GETDATE() reads about this moment.
@@ -31,8 +33,7 @@ public:
     void admin(const QString &statement) const;
 
 private:
-    QTemporaryDir m_root;
-    QString m_password;
+    std::unique_ptr<db::testing::TestInstallation> m_install;
     bool m_ok = false;
     QString m_error;
 };

@@ -11,17 +11,17 @@ fwcore_add_test(fwcore_nucleo_test ${CMAKE_CURRENT_LIST_DIR}/tst_nucleo.cpp ${CM
 fwcore_add_test(fwcore_conexao_test ${CMAKE_CURRENT_LIST_DIR}/tst_conexao.cpp ${CMAKE_CURRENT_LIST_DIR}/fixture.cpp)
 fwcore_add_test(fwcore_datadiff_test ${CMAKE_CURRENT_LIST_DIR}/tst_datadiff.cpp)
 
-# On the embedded engine with the product database's schema. The schema's library are defined after this folder, so the check runs at the end of the
-# top-level configure.
+# On the embedded engine with the product database's schema, in a test installation of their own.
+# The check runs at the end of the top-level configure, once every folder is read.
 set(FWCORE_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "framework core test sources")
 function(fwcore_add_db_tests)
-  if(NOT TARGET pluvet_db OR NOT TARGET sql_embedded OR NOT EXISTS ${PROJECT_SOURCE_DIR}/sql/embedded/server.h)
+  if(NOT TARGET pluvet_test_installation)
     return()
   endif()
   foreach(name sql parametro guarda)
     fwcore_add_test(fwcore_${name}_test ${FWCORE_TESTS_DIR}/tst_${name}.cpp ${FWCORE_TESTS_DIR}/fixture.cpp
                     ${FWCORE_TESTS_DIR}/dbfixture.cpp ${PLUVET_DB_RESOURCES})
-    target_link_libraries(fwcore_${name}_test PRIVATE pluvet_db)
+    target_link_libraries(fwcore_${name}_test PRIVATE pluvet_test_installation)
   endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL fwcore_add_db_tests)

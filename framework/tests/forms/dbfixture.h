@@ -1,11 +1,12 @@
 #pragma once
-// An installation of its own for a test binary: a temporary root with its installation settings
-// (a fresh vidora password), an embedded server, the login vidora and the product database
-// "Pluvet" with the schema. Each test starts from the framework's tables made anew and empty.
+// An installation of its own for a test binary (a temporary root with its installation settings,
+// an embedded server, the login vidora and the product database "Pluvet" with the schema), and an
+// administrator's connection to Pluvet. Each test starts from the framework's tables made anew
+// and empty.
+#include "db/testing/testinstallation.h"
 #include "sql/recordset.h"
 
 #include <QString>
-#include <QTemporaryDir>
 #include <memory>
 
 namespace sql {
@@ -21,14 +22,14 @@ public:
     Installation(const Installation &) = delete;
     Installation &operator=(const Installation &) = delete;
 
-    QString root() const { return m_dir.path(); }
-    QString serverFolder() const;
-    QString password() const { return m_password; }
+    QString root() const { return m_install.root(); }
+    QString serverFolder() const { return m_install.serverFolder(); }
+    QString password() const { return m_install.password(); }
 
     // Drops and makes again, empty, the framework's tables of the schema, and drops the table
     // that the server-date guard makes.
     void resetFrameworkTables();
-    QString database() const { return QStringLiteral("Pluvet"); }
+    QString database() const { return db::testing::TestInstallation::databaseName(); }
 
     // As the server's administrator, on Pluvet.
     void execute(const QString &statement);
@@ -36,11 +37,12 @@ public:
     int count(const QString &statement); // the first value of the first row as a number
 
     // The connection text of the login vidora on Pluvet.
-    QString vidoraConnectionString() const;
+    QString vidoraConnectionString() const { return m_install.vidoraConnectionString(); }
 
 private:
-    QTemporaryDir m_dir;
-    QString m_password;
+    static db::testing::InstallationOptions options();
+
+    db::testing::TestInstallation m_install;
     std::unique_ptr<sql::Connection> m_admin;
 };
 

@@ -10,10 +10,10 @@ fwforms_add_test(fwforms_baseforms_test ${CMAKE_CURRENT_LIST_DIR}/tst_baseforms.
 fwforms_add_test(fwforms_selecionafilial_test ${CMAKE_CURRENT_LIST_DIR}/tst_selecionafilial.cpp)
 
 # The tests on a database of their own need the embedded server and the product schema.
-if(TARGET sql_embedded AND EXISTS ${PROJECT_SOURCE_DIR}/sql/embedded/server.h AND EXISTS ${PROJECT_SOURCE_DIR}/db/db.qrc)
+if(TARGET pluvet_test_installation)
   function(fwforms_add_db_test name)
-    fwforms_add_test(${name} ${ARGN} ${CMAKE_CURRENT_LIST_DIR}/dbfixture.cpp ${PROJECT_SOURCE_DIR}/db/db.qrc)
-    target_link_libraries(${name} PRIVATE pluvet_db sql_embedded)
+    fwforms_add_test(${name} ${ARGN} ${CMAKE_CURRENT_LIST_DIR}/dbfixture.cpp ${PLUVET_DB_RESOURCES})
+    target_link_libraries(${name} PRIVATE pluvet_test_installation)
   endfunction()
   fwforms_add_db_test(fwforms_computadores_test ${CMAKE_CURRENT_LIST_DIR}/tst_computadores.cpp)
   fwforms_add_db_test(fwforms_conectar_test ${CMAKE_CURRENT_LIST_DIR}/tst_conectar.cpp ${CMAKE_CURRENT_LIST_DIR}/startfixture.cpp)
