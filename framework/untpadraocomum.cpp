@@ -25,7 +25,9 @@ TfrmPadraoComum::TfrmPadraoComum(QWidget *parent, const QString &name, const QSt
     RXLabel2 = new ShadowLabel(title, this);
     RXLabel2->setObjectName(QStringLiteral("RXLabel2"));
     RXLabel2->makeTitleLine(39, 26);
-    layout->addWidget(RXLabel2);
+    // Held to the top and the status bar to the bottom: with nothing between them (the common
+    // and dialog bases) the layout would otherwise spread the free space around both.
+    layout->addWidget(RXLabel2, 0, Qt::AlignTop);
 
     m_body = new QVBoxLayout;
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -34,7 +36,7 @@ TfrmPadraoComum::TfrmPadraoComum(QWidget *parent, const QString &name, const QSt
 
     StatusBar1 = new PanelStatusBar({150, 50}, this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    layout->addWidget(StatusBar1);
+    layout->addWidget(StatusBar1, 0, Qt::AlignBottom);
 
     setOuterSize(928, 578);
 }

@@ -135,6 +135,27 @@ private slots:
         QCOMPARE(f->RXLabel2->font().pointSize(), 26);
     }
 
+    // The title line sits across the top and the status bar at the bottom, whether or not the
+    // form puts anything between them.
+    void bandsAtTheEdges_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("TfrmPadraoComum, nothing between") << QStringLiteral("comum");
+        QTest::newRow("TfrmPadraoDlg, nothing between") << QStringLiteral("dlg");
+        QTest::newRow("TfrmPadraoGrava, button box between") << QStringLiteral("grava");
+    }
+    void bandsAtTheEdges()
+    {
+        QFETCH(QString, form);
+        std::unique_ptr<TfrmPadraoComum> f = commonForm(form);
+        f->show();
+        QCOMPARE(f->RXLabel2->geometry(), QRect(0, 0, f->width(), 39));
+        QCOMPARE(f->StatusBar1->geometry().bottom(), f->height() - 1);
+        QCOMPARE(f->StatusBar1->width(), f->width());
+        if (auto *grava = dynamic_cast<TfrmPadraoGrava *>(f.get()))
+            QCOMPARE(grava->GroupBox5->geometry().bottom() + 1, f->StatusBar1->y());
+    }
+
     // Made while the core object exists: the product title and the status bar text.
     void withCore_data()
     {
