@@ -5,6 +5,7 @@
 #include "framework/tnucleo.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -39,6 +40,10 @@ TfrmPadraoLista::TfrmPadraoLista(QWidget *parent)
     grdTabelaLista->setSelectionBehavior(QAbstractItemView::SelectItems);
     // The fixed cells (titles and indicator) are white.
     grdTabelaLista->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: white; }"));
+    // The row indicator paints its cells itself, in the button colour of its palette.
+    QPalette indicador = grdTabelaLista->verticalHeader()->palette();
+    indicador.setColor(QPalette::Button, Qt::white);
+    grdTabelaLista->verticalHeader()->setPalette(indicador);
     grdTabelaLista->setDataSource(dtsLista);
     layout->addWidget(grdTabelaLista, 1);
 

@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 
@@ -232,6 +234,26 @@ private slots:
         QTest::keyClick(f.grdTabelaLista, Qt::Key_Down);
         QCOMPARE(f.RxLabel4->text(), QStringLiteral("F6 - Filtro (Desativado)"));
         QCOMPARE(f.lblTotal->text(), QStringLiteral("Linhas: 0 "));
+    }
+
+    // The grid's fixed cells, the column titles and the row indicator, are white.
+    void listFormFixedCellsWhite()
+    {
+        TfrmPadraoLista f;
+        sql::RecordSetModel model;
+        model.setRecordSet(records(3));
+        f.dtsLista->setDataSet(&model);
+        f.show();
+        QHeaderView *titles = f.grdTabelaLista->horizontalHeader();
+        QHeaderView *indicator = f.grdTabelaLista->verticalHeader();
+        const QImage titleCells = titles->viewport()->grab().toImage();
+        const QImage indicatorCells = indicator->viewport()->grab().toImage();
+        // A point inside a title cell and inside the indicator cell of a row that is not current.
+        const auto white = [](QRgb rgb) { return qRed(rgb) >= 250 && qGreen(rgb) >= 250 && qBlue(rgb) >= 250; };
+        const QRgb title = titleCells.pixel(titles->sectionViewportPosition(1) + 3, 2);
+        const QRgb row = indicatorCells.pixel(2, indicator->sectionViewportPosition(2) + 2);
+        QVERIFY2(white(title), qPrintable(QColor(title).name()));
+        QVERIFY2(white(row), qPrintable(QColor(row).name()));
     }
 
     void listFormWithCore()
