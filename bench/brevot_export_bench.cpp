@@ -4,8 +4,8 @@
 //
 //   db_export_bench --keep DIR --runs 1     (once: builds the data in DIR)
 //   brevot_export_bench DIR [--runs N] [--sqlite3 PATH]
+#include "bench/benchsupport.h"
 #include "db/benchdata.h"
-#include "platform/errors.h"
 #include "platform/installation.h"
 #include "sql/connection.h"
 #include "stock_export/relest.h"
@@ -14,26 +14,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QTextStream>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-namespace {
+using bench::out;
 
-QTextStream &out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
+namespace {
 
 QString quoted(const std::string &text)
 {
-    return QLatin1Char('\'') + QString::fromStdString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    return bench::sqlLiteral(QString::fromStdString(text));
 }
 
 // The RELEST detail records straight from SQLite: the native form of the export statement.
@@ -59,12 +51,7 @@ double runSqlite(const QString &sqlite3, const QString &database, const QString 
 {
     QElapsedTimer timer;
     timer.start();
-    QProcess process;
-    process.start(sqlite3, {QStringLiteral("-batch"), database});
-    process.write(script.toUtf8());
-    process.closeWriteChannel();
-    if (!process.waitForFinished(-1) || process.exitCode() != 0)
-        throw platform::Error(QStringLiteral("sqlite3 failed: ") + QString::fromLocal8Bit(process.readAllStandardError()));
+    bench::runSqlite(sqlite3, database, script);
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -102,7 +89,7 @@ int main(int argc, char **argv)
                              "DIR is made first by: db_export_bench --keep DIR --runs 1\n");
         return 2;
     }
-    try {
+    return bench::run("brevot_export_bench", [&] {
         platform::Installation::setCurrentRoot(root);
         const db::BenchExportFilter filter = db::benchExportFilter();
         stock_export::ExportRequest request;
@@ -139,23 +126,16 @@ int main(int argc, char **argv)
 
         std::sort(embedded.begin(), embedded.end());
         std::sort(native.begin(), native.end());
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
         out() << "embedded engine, whole export: best " << QString::number(embedded.front(), 'f', 1) << " ms, "
               << embeddedLines << " records" << Qt::endl;
         out() << "sqlite3 shell, native query to file: best " << QString::number(native.front(), 'f', 1) << " ms, "
               << nativeLines << " records" << Qt::endl;
         out() << "wall time ratio: " << QString::number(embedded.front() / native.front(), 'f', 2)
               << " (target 1.5 or less)" << Qt::endl;
-        out() << "peak memory of the export process: " << QString::number(usage.ru_maxrss / 1024.0, 'f', 1)
+        out() << "peak memory of the export process: " << QString::number(bench::peakKilobytes() / 1024.0, 'f', 1)
               << " MB (target under 200 MB)" << Qt::endl;
         if (embeddedLines != nativeLines)
             out() << "WARNING: the two files hold different numbers of records" << Qt::endl;
         return 0;
-    } catch (const platform::Error &e) {
-        std::fprintf(stderr, "brevot_export_bench: %s\n", e.message().toLocal8Bit().constData());
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "brevot_export_bench: %s\n", e.what());
-    }
-    return 1;
+    });
 }

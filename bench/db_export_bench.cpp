@@ -7,50 +7,27 @@
 // takes minutes). --batch sets the rows per INSERT statement of the load (default 100). Prints the load times, the
 // best and median time of each engine, and their ratio; with --detail (or when the ratio is above
 // 1.5) also the times of simpler forms of the query, to show which part costs the time.
+#include "bench/benchsupport.h"
 #include "db/benchdata.h"
-#include "db/demomaker.h"
-#include "platform/errors.h"
-#include "platform/installation.h"
 #include "sql/connection.h"
 #include "sql/connectionstring.h"
 #include "sql/embedded/session.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
-#include <exception>
-#include <vector>
+
+using bench::out;
+using bench::Timing;
 
 namespace {
 
-QTextStream &out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-struct Timing {
-    double best = 0, median = 0;
-    int rows = -1;
-};
-
-Timing summarize(std::vector<double> times, int rows)
-{
-    std::sort(times.begin(), times.end());
-    return {times.front(), times[times.size() / 2], rows};
-}
-
 QString q(const QString &text)
 {
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    return bench::sqlLiteral(text);
 }
 
 // The export statement as Brevot sends it, line for line (its period dates as yyyymmdd literals,
@@ -103,45 +80,7 @@ QString nativeStatement(const db::BenchExportFilter &f)
 
 Timing timeEmbedded(sql::Connection &connection, const QString &statement, int runs)
 {
-    connection.query(statement); // warm-up: translation cache, page cache
-    std::vector<double> times;
-    int rows = 0;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const sql::RecordSet result = connection.query(statement);
-        times.push_back(timer.nsecsElapsed() / 1e6);
-        rows = result.rowCount();
-    }
-    return summarize(times, rows);
-}
-
-int runSqlite(const QString &sqlite3, const QString &database, const QString &script, QByteArray *output)
-{
-    QProcess process;
-    process.start(sqlite3, {QStringLiteral("-batch"), database});
-    process.write(script.toUtf8());
-    process.closeWriteChannel();
-    if (!process.waitForFinished(-1) || process.exitCode() != 0)
-        throw platform::Error(QStringLiteral("sqlite3 failed: ") + QString::fromLocal8Bit(process.readAllStandardError()));
-    const QByteArray data = process.readAllStandardOutput();
-    if (output)
-        *output = data;
-    return int(data.count('\n'));
-}
-
-Timing timeSqlite(const QString &sqlite3, const QString &database, const QString &script, int runs)
-{
-    runSqlite(sqlite3, database, script, nullptr);
-    std::vector<double> times;
-    int rows = 0;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        rows = runSqlite(sqlite3, database, script, nullptr);
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    return summarize(times, rows);
+    return bench::timeRuns(runs, [&] { return connection.query(statement).rowCount(); });
 }
 
 QString adminString(const QString &catalog)
@@ -150,48 +89,9 @@ QString adminString(const QString &catalog)
            + QStringLiteral(";Data Source=(embedded)");
 }
 
-void build(const QString &root, const db::BenchDataSize &size, int batch, const QString &sqlite3)
-{
-    platform::Installation::write(root, db::generatePassword(), QStringLiteral("server"), QString());
-    platform::Installation::setCurrentRoot(root);
-    db::createEmbeddedServer(QDir(root).filePath(QStringLiteral("server")));
-
-    QElapsedTimer timer;
-    timer.start();
-    sql::Connection admin(adminString(QStringLiteral("master")));
-    admin.open();
-    admin.execute(QStringLiteral("CREATE DATABASE Pluvet"));
-    admin.execute(QStringLiteral("USE Pluvet"));
-    db::loadProductDatabase(admin, false);
-    db::writeBenchDataBatched(db::Dialect::TSql, size, batch,
-                              [&](const std::string &statement) { admin.execute(QString::fromStdString(statement)); });
-    out() << "embedded engine: loaded in " << timer.elapsed() / 1000.0 << " s" << Qt::endl;
-
-    timer.restart();
-    const QString scriptPath = QDir(root).filePath(QStringLiteral("copy.sql"));
-    {
-        QFile script(scriptPath);
-        if (!script.open(QIODevice::WriteOnly))
-            throw platform::FileError(QStringLiteral("Cannot write ") + scriptPath);
-        script.write("BEGIN;\n");
-        db::writeBenchDataBatched(db::Dialect::Sqlite, size, 1000, [&](const std::string &statement) {
-            script.write(statement.data(), qint64(statement.size()));
-            script.write(";\n");
-        });
-        script.write("COMMIT;\n");
-    }
-    runSqlite(sqlite3, QDir(root).filePath(QStringLiteral("copy.db")), QStringLiteral(".read '%1'\n").arg(scriptPath), nullptr);
-    QFile::remove(scriptPath);
-    out() << "sqlite3 copy: loaded in " << timer.elapsed() / 1000.0 << " s" << Qt::endl;
-}
-
 void print(const char *label, const Timing &t)
 {
-    out() << QString::fromLatin1(label).leftJustified(44) << QStringLiteral("best %1 ms  median %2 ms  rows %3")
-                                                                  .arg(t.best, 0, 'f', 1)
-                                                                  .arg(t.median, 0, 'f', 1)
-                                                                  .arg(t.rows)
-          << Qt::endl;
+    bench::print(QString::fromLatin1(label), t, 44);
 }
 
 } // namespace
@@ -199,56 +99,38 @@ void print(const char *label, const Timing &t)
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    QString keep, sqlite3 = QStringLiteral("sqlite3");
-    int runs = 5;
+    bench::Options options;
     int batch = 100;
-    bool detail = false;
     db::BenchDataSize size;
     const QStringList args = application.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args.at(i);
-        if (a == QLatin1String("--keep") && i + 1 < args.size())
-            keep = args.at(++i);
-        else if (a == QLatin1String("--runs") && i + 1 < args.size())
-            runs = std::max(1, args.at(++i).toInt());
-        else if (a == QLatin1String("--inventory") && i + 1 < args.size())
+        if (bench::takeOption(args, i, options))
+            continue;
+        if (a == QLatin1String("--inventory") && i + 1 < args.size())
             size.inventory = args.at(++i).toInt();
         else if (a == QLatin1String("--variants") && i + 1 < args.size())
             size.variants = args.at(++i).toInt();
-        else if (a == QLatin1String("--sqlite3") && i + 1 < args.size())
-            sqlite3 = args.at(++i);
         else if (a == QLatin1String("--batch") && i + 1 < args.size())
             batch = std::clamp(args.at(++i).toInt(), 1, 1000);
-        else if (a == QLatin1String("--detail"))
-            detail = true;
         else {
             std::fprintf(stderr, "usage: db_export_bench [--keep DIR] [--runs N] [--inventory N] [--variants N] "
                                  "[--sqlite3 PATH] [--batch ROWS] [--detail]\n");
             return 2;
         }
     }
-    try {
-        QTemporaryDir temporary;
-        const QString root = keep.isEmpty() ? temporary.path() : QDir(keep).absolutePath();
-        QDir().mkpath(root);
-        const QString ready = QDir(root).filePath(QStringLiteral("ready"));
-        if (!QFile::exists(ready)) {
-            build(root, size, batch, sqlite3);
-            QFile marker(ready);
-            if (!marker.open(QIODevice::WriteOnly))
-                throw platform::FileError(QStringLiteral("Cannot write ") + ready);
-        } else {
-            out() << "reusing the data in " << root << Qt::endl;
-        }
-        platform::Installation::setCurrentRoot(root);
+    return bench::run("db_export_bench", [&] {
+        const int runs = options.runs;
+        const bench::DataRoot root(options, [&](const QString &folder) {
+            bench::buildData(folder, size, batch, options.sqlite3, false);
+        });
 
         const db::BenchExportFilter filter = db::benchExportFilter();
         sql::Connection connection(adminString(QStringLiteral("Pluvet")));
         connection.open();
-        const QString copy = QDir(root).filePath(QStringLiteral("copy.db"));
 
         const Timing embedded = timeEmbedded(connection, exportStatement(filter, true, true), runs);
-        const Timing native = timeSqlite(sqlite3, copy, nativeStatement(filter), runs);
+        const Timing native = bench::timeSqlite(options.sqlite3, root.copyDatabase(), nativeStatement(filter), runs);
         print("embedded engine, export query", embedded);
         print("sqlite3 shell, native query", native);
         const double ratio = embedded.best / native.best;
@@ -256,8 +138,8 @@ int main(int argc, char **argv)
         if (embedded.rows != native.rows)
             out() << "WARNING: the two engines returned different row counts" << Qt::endl;
 
-        if (detail || ratio > 1.5) {
-            sql::embedded::EmbeddedSession session(QDir(root).filePath(QStringLiteral("server")),
+        if (options.detail || ratio > 1.5) {
+            sql::embedded::EmbeddedSession session(root.filePath(QStringLiteral("server")),
                                                    sql::parseConnectionString(adminString(QStringLiteral("Pluvet"))));
             out() << "generated SQLite SQL:\n" << session.translation(exportStatement(filter, true, true)) << Qt::endl;
             print("embedded, without the Emissao expression", timeEmbedded(connection, exportStatement(filter, false, true), runs));
@@ -269,10 +151,5 @@ int main(int argc, char **argv)
             print("embedded, count(*) over the joins", timeEmbedded(connection, count, runs));
         }
         return 0;
-    } catch (const platform::Error &e) {
-        std::fprintf(stderr, "db_export_bench: %s\n", e.message().toLocal8Bit().constData());
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "db_export_bench: %s\n", e.what());
-    }
-    return 1;
+    });
 }

@@ -1,5 +1,5 @@
 # Dorvik: one label run of 500 volumes on the embedded engine, to the finished report pages.
-if(TARGET pluvet_demo_maker AND TARGET customer_labels)
+if(TARGET pluvet_bench_support AND TARGET customer_labels)
   add_executable(dorvik_bench ${CMAKE_CURRENT_LIST_DIR}/dorvik_labels.cpp ${PLUVET_DB_RESOURCES})
-  target_link_libraries(dorvik_bench PRIVATE customer_labels pluvet_demo_maker Qt6::Gui)
+  target_link_libraries(dorvik_bench PRIVATE customer_labels pluvet_bench_support Qt6::Gui)
 endif()

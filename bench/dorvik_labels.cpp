@@ -2,6 +2,7 @@
 // the customer lookup, the temporary table with one row per volume, the rows read back, the
 // report pages built and painted into a PDF, the table dropped. Prints the time of each step
 // and the peak memory of the process.
+#include "bench/benchsupport.h"
 #include "customer_labels/customerlookup.h"
 #include "customer_labels/labelreport.h"
 #include "customer_labels/labelrun.h"
@@ -18,16 +19,10 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <sys/resource.h>
+
+using bench::peakKilobytes;
 
 namespace {
-
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 void report(const char *step, const QElapsedTimer &timer)
 {
