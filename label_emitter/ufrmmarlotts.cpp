@@ -376,9 +376,12 @@ bool TfrmMarlotts::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
 
     if (field == edtQtd) {
-        // Digits, Backspace, Enter and Esc; every other typed character is dropped.
+        // Digits, Backspace, Enter and Esc; every other typed character is dropped. Tab and Delete
+        // carry a character code here but type nothing: they move the focus or edit as usual.
         const QString typed = key->text();
-        if (!typed.isEmpty()) {
+        const bool typesNothing =
+            key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Delete;
+        if (!typed.isEmpty() && !typesNothing) {
             const QChar c = typed.at(0);
             const bool kept = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QChar(8) || c == QChar(13)
                 || c == QChar(27) || isEnter(key);

@@ -63,6 +63,8 @@ private slots:
     void filtersTypeCapitals();
     void quantityKeepsDigitsOnly_data();
     void quantityKeepsDigitsOnly();
+    void quantityKeepsEditingAndTabKeys_data();
+    void quantityKeepsEditingAndTabKeys();
     void enterMovesFocusAndSearches_data();
     void enterMovesFocusAndSearches();
     void enterInQuantityMovesToPrint();
@@ -171,6 +173,37 @@ void TestMarlottWindow::quantityKeepsDigitsOnly()
             typeText(form->edtQtd, QString(c));
     }
     QCOMPARE(form->edtQtd->text(), result);
+}
+
+void TestMarlottWindow::quantityKeepsEditingAndTabKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("focus");
+    // Keys that type no character are not the filter's business.
+    QTest::newRow("Tab leads to the print button") << int(Qt::Key_Tab) << int(Qt::NoModifier) << QStringLiteral("12")
+                                                   << QStringLiteral("cmdPrint");
+    QTest::newRow("Shift+Tab leads back to the size") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << QStringLiteral("12")
+                                                      << QStringLiteral("edtTam");
+    QTest::newRow("Delete deletes") << int(Qt::Key_Delete) << int(Qt::NoModifier) << QStringLiteral("2")
+                                    << QStringLiteral("edtQtd");
+}
+
+void TestMarlottWindow::quantityKeepsEditingAndTabKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, focus);
+    TfrmMarlotts *form = open();
+    form->edtQtd->setText(QStringLiteral("12"));
+    form->edtQtd->setFocus();
+    form->edtQtd->setCursorPosition(0);
+    QTest::keyClick(form->edtQtd, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(form->edtQtd->text(), text);
+    QVERIFY(form->focusWidget());
+    QCOMPARE(form->focusWidget()->objectName(), focus);
 }
 
 void TestMarlottWindow::enterMovesFocusAndSearches_data()
