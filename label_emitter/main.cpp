@@ -5,8 +5,6 @@
 #include "platform/textfile.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QScreen>
 
 int main(int argc, char **argv)
@@ -16,13 +14,7 @@ int main(int argc, char **argv)
     platform::QtDialogService dialogs;
     platform::DialogService::setCurrent(&dialogs);
 
-    const QString folder = platform::programFolder();
-    // Print jobs are written into Temp beside the program; an installation copied without the empty
-    // folder would otherwise fail at every print.
-    if (!QFileInfo(platform::findInFolder(folder, QStringLiteral("Temp"))).isDir())
-        QDir(folder).mkdir(QStringLiteral("Temp"));
-
-    TfrmMarlotts frmMarlotts(folder);
+    TfrmMarlotts frmMarlotts(platform::programFolder());
     QObject::connect(&frmMarlotts, &TfrmMarlotts::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     frmMarlotts.show();
     if (QScreen *screen = frmMarlotts.screen())
