@@ -6,6 +6,7 @@
 #include "sql/connection.h"
 #include "sql/sqlerror.h"
 #ifdef PLUVET_HAVE_STOCK_EXPORT
+#include "stock_export/exporttexts.h"
 #include "stock_export/relest.h"
 #endif
 #ifdef PLUVET_HAVE_LABEL_SEARCH
@@ -16,6 +17,9 @@
 #endif
 #ifdef PLUVET_HAVE_FRAMEWORK
 #include "framework/listacomputadores.h"
+#endif
+#ifdef PLUVET_HAVE_QUINDAR
+#include "db_setup/setupsql.h"
 #endif
 
 #include <QtTest>
@@ -142,21 +146,24 @@ void ProductDatabaseTest::leavesTheDateJournalToTheGuard()
 
 void ProductDatabaseTest::brevotLookupLists()
 {
-    const sql::RecordSet companies = m_db->query(QStringLiteral("Select * from Empresas Order by Codemp"));
+#ifndef PLUVET_HAVE_STOCK_EXPORT
+    QSKIP("Brevot's export window is not part of this build");
+#else
+    const sql::RecordSet companies = m_db->query(stock_export::kQrEmp);
     QCOMPARE(companies.rowCount(), 3);
     QCOMPARE(companies.value(0, companies.fieldIndex(QStringLiteral("CODEMP"))).toString(), QStringLiteral("0101"));
     QCOMPARE(companies.value(2, companies.fieldIndex(QStringLiteral("NOMFAN"))).toString(), QStringLiteral("LOJA JOÃO PESSOA"));
 
-    const sql::RecordSet suppliers = m_db->query(QStringLiteral(
-        "Select * from Fornecedor\nwhere (not Razsoc is null ) and (not NomFan is null ) \norder by Nomfan"));
+    const sql::RecordSet suppliers = m_db->query(stock_export::kQrFornecedor);
     QStringList names;
     for (int row = 0; row < suppliers.rowCount(); ++row)
         names << suppliers.value(row, suppliers.fieldIndex(QStringLiteral("Nomfan"))).toString();
     QCOMPARE(names, (QStringList{QStringLiteral("ANDORRA"), QStringLiteral("CORDILHEIRA"), QStringLiteral("TRÊS RIOS")}));
 
-    const sql::RecordSet brands = m_db->query(QStringLiteral("Select * from Marcas\norder by Descri"));
+    const sql::RecordSet brands = m_db->query(stock_export::kQrMarcas);
     QCOMPARE(brands.rowCount(), 5);
     QCOMPARE(brands.value(0, brands.fieldIndex(QStringLiteral("Descri"))).toString(), QStringLiteral("ANDORRA KIDS"));
+#endif
 }
 
 // Brevot's export for the period from 1 to 15 December 2026.
@@ -311,9 +318,10 @@ void ProductDatabaseTest::messageTexts_data()
 
 void ProductDatabaseTest::messageTexts()
 {
+    // The demo rows the framework's message boxes read (its own statement is tested with the framework).
     QFETCH(QString, ling);
-    const sql::RecordSet result =
-        m_db->query(QStringLiteral("select mensagem from zsismensagem where id =3 and ling='") + ling + QLatin1Char('\''));
+    const sql::RecordSet result = m_db->query(QStringLiteral("select mensagem from zsismensagem where id = :id and ling = :ling"),
+                                              {{QStringLiteral("id"), 3}, {QStringLiteral("ling"), ling}});
     QCOMPARE(result.rowCount(), 1);
     QTEST(result.value(0, 0).toString(), "text");
 }
@@ -336,9 +344,12 @@ void ProductDatabaseTest::workstationList()
 
 void ProductDatabaseTest::quindarFindsTheDatabase()
 {
-    const sql::RecordSet result =
-        m_db->query(QStringLiteral("SELECT name FROM master.dbo.sysdatabases WHERE name = 'Pluvet'"));
+#ifdef PLUVET_HAVE_QUINDAR
+    const sql::RecordSet result = m_db->query(quindar::sqlProcuraBanco(db::testing::TestInstallation::databaseName()));
     QCOMPARE(result.rowCount(), 1);
+#else
+    QSKIP("Quindar is not part of this build");
+#endif
 }
 
 QTEST_GUILESS_MAIN(ProductDatabaseTest)
