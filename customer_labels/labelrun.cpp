@@ -80,8 +80,7 @@ QString insertLabelStatement()
         QStringLiteral(":ref1,:documento,:obscliente,"),
         QStringLiteral(":baidados,:cep1,:fon1,"),
         QStringLiteral(":pais,:SiglaUF,:NomeMunic,"),
-        QStringLiteral(":Qtd,:especie"),
-        QStringLiteral(")"),
+        QStringLiteral(":Qtd,:especie)"),
     });
 }
 

@@ -1,5 +1,6 @@
 // The pieces of Dorvik that need neither a window nor a server: its settings, the quantity
 // field, the report's pages and their rendering to PDF.
+#include "customer_labels/customerlookup.h"
 #include "customer_labels/labelreport.h"
 #include "customer_labels/labelrun.h"
 #include "customer_labels/labelsettings.h"
@@ -89,6 +90,9 @@ private slots:
     void connectionStringAttributes();
     void connectionStringKeepsValuesApart_data();
     void connectionStringKeepsValuesApart();
+
+    void statementLines_data();
+    void statementLines();
 
     void parseQuantity_data();
     void parseQuantity();
@@ -181,6 +185,47 @@ void TestLabelCore::connectionStringKeepsValuesApart()
     QCOMPARE(parsed.password, password);
     QCOMPARE(parsed.userId, QStringLiteral("vidora"));
     QVERIFY(!parsed.integratedSecurity);
+}
+
+void TestLabelCore::statementLines_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("lookup") << dorvik::customerLookupStatement()
+        << QStringList{QStringLiteral("select"),
+                       QStringLiteral("nomcli,end1,numero,cgc,ref1,(case when Tipcli=1 then Cgc else Cpf end) as documento,"
+                                      "obscliente,baidados,cep1,fon1,p.pais as pais,SiglaUF,NomeMunic"),
+                       QStringLiteral("from clientes c left join tbpais p on (c.idpais = p.idpais)"),
+                       QStringLiteral("left join tbMunicipio m on (c.idCidade = m.munic and c.idEstado = m.uf)"),
+                       QStringLiteral("where convert(money,codcli) ="),
+                       QStringLiteral(":codigo")};
+    QTest::newRow("create") << dorvik::createLabelTableStatement()
+        << QStringList{QStringLiteral("create table #relatorioClienteEtiqueta("),
+                       QStringLiteral("nomcli varchar(70),end1 varchar(70),numero varchar(70),ref1 varchar(70),"),
+                       QStringLiteral("documento varchar(70),obscliente varchar(70),baidados varchar(70),cep1 varchar(15),fon1 varchar(20),"),
+                       QStringLiteral("pais varchar(30),SiglaUF varchar(5),NomeMunic varchar(70), Qtd varchar(20), especie varchar(50));")};
+    // The fourteen values and the closing parenthesis take five lines.
+    QTest::newRow("insert") << dorvik::insertLabelStatement()
+        << QStringList{QStringLiteral("insert into #relatorioClienteEtiqueta("),
+                       QStringLiteral("nomcli ,end1 ,numero ,ref1,documento,obscliente,baidados,cep1,fon1,pais,SiglaUF,NomeMunic,Qtd,especie "),
+                       QStringLiteral(") values ("),
+                       QStringLiteral(":nomcli,:end1,:numero,"),
+                       QStringLiteral(":ref1,:documento,:obscliente,"),
+                       QStringLiteral(":baidados,:cep1,:fon1,"),
+                       QStringLiteral(":pais,:SiglaUF,:NomeMunic,"),
+                       QStringLiteral(":Qtd,:especie)")};
+    QTest::newRow("select") << dorvik::selectLabelsStatement()
+        << QStringList{QStringLiteral("select * from #relatorioClienteEtiqueta")};
+    QTest::newRow("drop") << dorvik::dropLabelTableStatement()
+        << QStringList{QStringLiteral("drop table #relatorioClienteEtiqueta")};
+}
+
+void TestLabelCore::statementLines()
+{
+    QFETCH(QString, statement);
+    QFETCH(QStringList, lines);
+    QCOMPARE(statement.split(QStringLiteral("\r\n")), lines);
 }
 
 void TestLabelCore::parseQuantity_data()
