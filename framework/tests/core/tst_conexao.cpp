@@ -107,15 +107,35 @@ private slots:
                  QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;Initial Catalog=Pluvet;Data Source=SRV01;"
                                 "User ID=vidora;")
                      + parteSenha);
-        const QStringList bde = conexao.ParametrosODBC();
-        QCOMPARE(bde.size(), 25);
-        QCOMPARE(bde.at(0), QStringLiteral("DATABASE NAME=Pluvet"));
-        QCOMPARE(bde.at(1), QStringLiteral("USER NAME=vidora"));
-        QCOMPARE(bde.at(2), QStringLiteral("ODBC DSN=VIDORA"));
-        QCOMPARE(bde.at(8), QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"));
-        QCOMPARE(bde.at(16), QStringLiteral("HOST NAME=SRV01"));
-        QCOMPARE(bde.at(20), QStringLiteral("TDS PACKET SIZE=4096"));
-        QCOMPARE(bde.at(24), linha25);
+        // The alias's whole parameter list, every line in its place.
+        const QStringList bde{
+            QStringLiteral("DATABASE NAME=Pluvet"),
+            QStringLiteral("USER NAME=vidora"),
+            QStringLiteral("ODBC DSN=VIDORA"),
+            QStringLiteral("OPEN MODE=READ/WRITE"),
+            QStringLiteral("SCHEMA CACHE SIZE=8"),
+            QStringLiteral("BLOB EDIT LOGGING="),
+            QStringLiteral("LANGDRIVER="),
+            QStringLiteral("SQLQRYMODE="),
+            QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
+            QStringLiteral("DATE MODE=0"),
+            QStringLiteral("SCHEMA CACHE TIME=-1"),
+            QStringLiteral("MAX QUERY TIME=999999"),
+            QStringLiteral("MAX ROWS=-1"),
+            QStringLiteral("BATCH COUNT=200"),
+            QStringLiteral("ENABLE SCHEMA CACHE=FALSE"),
+            QStringLiteral("SCHEMA CACHE DIR="),
+            QStringLiteral("HOST NAME=SRV01"),
+            QStringLiteral("APPLICATION NAME="),
+            QStringLiteral("NATIONAL LANG NAME="),
+            QStringLiteral("ENABLE BCD=FALSE"),
+            QStringLiteral("TDS PACKET SIZE=4096"),
+            QStringLiteral("BLOBS TO CACHE=6400"),
+            QStringLiteral("BLOB SIZE=64"),
+            QStringLiteral("ROWSET SIZE=20"),
+            linha25,
+        };
+        QCOMPARE(conexao.ParametrosODBC(), bde);
     }
 
     void valuesCannotAddAttributes()
@@ -271,6 +291,18 @@ private slots:
                               "ERRO: \n\rfalhou\n\r \n\rVERIFIQUE SE O SERVIDOR ESTÁ FUNCIONANDO, OU\n\r"
                               "SE A CONEXÃO ADO UTILIZADA ESTÁ CORRETAMENTE\n\rCONFIGURADA.\n\rSERVIDOR: S\n\rBANCO: B\n\r"
                               "PASSWORD: NAO\n\rEM CASO DE DÚVIDA CONSULTE O SUPORTE TÉCNICO");
+        QTest::newRow("M2, ending in a lone CR")
+            << framework::textoCaixaODBC(QStringLiteral("falhou"))
+            << QStringLiteral("URGENTE !!!\n\r \n\rOCORREU UM ERRO NA TENTATIVA DE CONEXÃO ODBC AO\n\r"
+                              "VERIFIQUE SE O SERVIDOR ESTÁ FUNCIONANDO, OU\n\r"
+                              "SE A CONEXÃO ADO UTILIZADA ESTÁ CORRETAMENTE\n\r \n\rERRO: \n\rfalhou\n\r \n\r"
+                              "EM CASO DE DÚVIDA CONSULTE O SUPORTE TÉCNICO \r");
+        QTest::newRow("M1 with password")
+            << framework::textoCaixaServidor(QStringLiteral("falhou"), QStringLiteral("S"), QString(), true)
+            << QStringLiteral("URGENTE !!!\n\r \n\rOCORREU UM ERRO NA TENTATIVA DE CONEXÃO ADO AO\n\rSERVIDOR DO SISTEMA.\n\r \n\r"
+                              "ERRO: \n\rfalhou\n\r \n\rVERIFIQUE SE O SERVIDOR ESTÁ FUNCIONANDO, OU\n\r"
+                              "SE A CONEXÃO ADO UTILIZADA ESTÁ CORRETAMENTE\n\rCONFIGURADA.\n\rSERVIDOR: S\n\rBANCO: \n\r"
+                              "PASSWORD: SIM\n\rEM CASO DE DÚVIDA CONSULTE O SUPORTE TÉCNICO");
         QTest::newRow("M3") << framework::textoCaixaBanco(QStringLiteral("falhou"))
                             << QStringLiteral("URGENTE !!!\n\r \n\rOCORREU UM ERRO NA TENTATIVA DE CONEXÃO ADO AO\n\r"
                                               "BANCO DE DADOS DO SISTEMA.\n\r \n\rERRO: \n\rfalhou\n\r \n\r"
