@@ -107,6 +107,7 @@ private slots:
     void printJobMissingLayout();
     void printJobErrors();
     void printJobExistingPrinterFileIsKept();
+    void printJobEmptyLayoutIsStillDelivered();
     void printJobToRawPort();
 
     void settingsRead_data();
@@ -562,6 +563,17 @@ void TestMarlottLayout::printJobExistingPrinterFileIsKept()
         QCOMPARE(folder.read(QStringLiteral("Temp/Etiqueta.txt")), crlf({"A\"7891234567895\"", "P0002"}));
     }
     QCOMPARE(folder.read(QStringLiteral("printer.prn")), QByteArray("earlier"));
+}
+
+void TestMarlottLayout::printJobEmptyLayoutIsStillDelivered()
+{
+    ProgramFolder folder;
+    folder.layout(QStringLiteral("padrao3.txt"), " \t\r\n\x01\r\n  \n");
+    folder.temp();
+    const LabelJob job{folder.path(), 2, sampleRow(), 3, QStringLiteral("printer.prn")};
+    QCOMPARE(runLabelJob(job), LabelJobResult::Written);
+    QCOMPARE(folder.read(QStringLiteral("Temp/Etiqueta.txt")), QByteArray());
+    QCOMPARE(folder.read(QStringLiteral("printer.prn")), QByteArray());
 }
 
 void TestMarlottLayout::printJobToRawPort()
