@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QIcon>
@@ -84,6 +85,11 @@ QLineEdit *browseEdit(QWidget *parent, Browse kind, int top, const QColor &textC
             edit->setText(chosen);
     });
     return edit;
+}
+
+bool isExitFromInput(const QFocusEvent *event)
+{
+    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
 }
 
 } // namespace
@@ -246,7 +252,9 @@ void TfrmMain::progressChanged(bool visible, int position)
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && !m_disablingInputs) {
+    // Only a move of the focus to another control of this window is an exit: another window taking
+    // the focus (a browse dialog, another program) or a context menu leaves the focus where it was.
+    if (event->type() == QEvent::FocusOut && !m_disablingInputs && isExitFromInput(static_cast<QFocusEvent *>(event))) {
         if (watched == edtCaminho)
             edtCaminhoExit();
         else if (watched == edtArquivo || watched == edtBackup)

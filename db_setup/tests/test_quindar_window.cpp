@@ -60,6 +60,8 @@ private slots:
     void serverChangeEnablesRunForGood();
     void leavingInputsCleansThem_data();
     void leavingInputsCleansThem();
+    void leavingTheWindowIsNoExit_data();
+    void leavingTheWindowIsNoExit();
     void nameTypedAndRunAtOnceIsUsedAsTyped();
     void secondRunNumbersFromOneUnderTheFirst();
     void missingBackupBoxKeepsBarShown();
@@ -168,6 +170,43 @@ void TestQuindarWindow::leavingInputsCleansThem()
     QTEST(window.edtBackup->text(), "backupAfter");
     QTEST(window.edtCaminho->text(), "caminhoAfter");
     QTEST(window.edtArquivo->text(), "arquivoAfter");
+}
+
+void TestQuindarWindow::leavingTheWindowIsNoExit_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::newRow("database name") << u"arquivo"_s;
+    QTest::newRow("data folder") << u"caminho"_s;
+    QTest::newRow("backup") << u"backup"_s;
+}
+
+void TestQuindarWindow::leavingTheWindowIsNoExit()
+{
+    QFETCH(QString, left);
+    DiscoveryResponder responder({});
+    Installation installation(u"127.0.0.1"_s);
+    TfrmMain window(installation.programFolder(), quickBrowse(responder.port()));
+    showActive(window);
+    window.edtCaminho->setText(u"\"/dados/v1.2\""_s);
+    window.edtArquivo->setText(u"Plu.vet"_s);
+    QLineEdit *edit = left == u"backup"_s ? window.edtBackup : left == u"caminho"_s ? window.edtCaminho : window.edtArquivo;
+    edit->setFocus();
+    QVERIFY(edit->hasFocus());
+
+    // Another window (a browse dialog, another program) takes the focus: the edit keeps its text,
+    // and has the focus again when the window comes back.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QCOMPARE(window.edtCaminho->text(), u"\"/dados/v1.2\""_s);
+    QCOMPARE(window.edtArquivo->text(), u"Plu.vet"_s);
+    other.hide();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(window.edtCaminho->text(), u"\"/dados/v1.2\""_s);
+    QCOMPARE(window.edtArquivo->text(), u"Plu.vet"_s);
 }
 
 void TestQuindarWindow::nameTypedAndRunAtOnceIsUsedAsTyped()
