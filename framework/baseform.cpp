@@ -21,6 +21,10 @@ int BaseForm::ShowModal()
     m_showError = nullptr;
     m_inShowModal = true;
     QPointer<BaseForm> guard(this);
+    // A modal show is a message loop of its own: once the application has been asked to end,
+    // the window is shown (its show handler runs) and goes away at once without a choice.
+    if (platform::Application::terminateRequested())
+        AbandonLater();
     const int result = exec();
     if (!guard)
         return QDialog::Rejected;

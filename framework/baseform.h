@@ -16,7 +16,8 @@ public:
     explicit BaseForm(QWidget *parent = nullptr);
 
     // Shows the window modally and waits for it to close. An error raised by the show handler
-    // closes the window and is raised again here, as the VCL's ShowModal lets it through.
+    // closes the window and is raised again here, as the VCL's ShowModal lets it through. After
+    // a terminate request the show ends at once with Cancel, without the close handler.
     int ShowModal();
 
     // Closes the window: a modal show ends with Cancel, a modeless window is hidden.

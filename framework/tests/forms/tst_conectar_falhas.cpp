@@ -4,6 +4,7 @@
 
 #include "framework/datasource.h"
 #include "framework/frmselecionafilial.h"
+#include "framework/frmtbcomputadorselecionedlg.h"
 #include "framework/tconexao.h"
 #include "framework/tdmdataaccess.h"
 #include "framework/tnucleo.h"
@@ -12,7 +13,9 @@
 #include "sql/connection.h"
 #include "sql/sqlerror.h"
 
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 using startfixture::Start;
 
@@ -127,6 +130,43 @@ private slots:
         QVERIFY(platform::Application::terminateRequested());
         // The registration ran before the guard.
         QCOMPARE(rows(QStringLiteral("select count(*) from tbComputador")), 1);
+    }
+
+    // The guard has asked the program to end when the mandatory workstation choice comes: the
+    // dialog goes away by itself without a choice, and the refusal box follows the guard's box.
+    // The sequence runs inside the program's own loop, as when the main window is first shown.
+    void wrongServerDateThenMandatoryWorkstation()
+    {
+        m_env.install().execute(QStringLiteral("create table ztempDataControleSistema(ide int identity, data datetime, "
+                                          "computador varchar(70), usuario varchar(70), modulo varchar(70))"));
+        m_env.install().execute(QStringLiteral("insert into ztempDataControleSistema(data, computador, usuario, modulo) "
+                                          "values('20991231', 'computer', 'computer', 'Pluvet')"));
+        Start start(startfixture::config("TI=1\r\n[REDE]\r\nSELECIONACOMPUTADOR=1\r\n"));
+        bool waited = false;
+        // Should the dialog wait for the user all the same, Enter picks the current row.
+        formsfixture::whenModal([&waited](QWidget *modal) {
+            QTimer::singleShot(0, modal, [&waited, modal] {
+                if (modal->isVisible()) {
+                    waited = true;
+                    QTest::keyClick(qobject_cast<TfrmTbComputadorSelecioneDlg *>(modal)->DBGrid1, Qt::Key_Return);
+                }
+            });
+        });
+        bool answer = false;
+        QEventLoop programLoop;
+        QTimer::singleShot(0, &programLoop, [&] {
+            answer = start.conectar();
+            programLoop.quit();
+        });
+        programLoop.exec();
+        QVERIFY(answer);
+        QVERIFY(!waited);
+        const QStringList shown = startfixture::boxes(m_env.dialogs());
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown.first().startsWith(QStringLiteral("Conexão: ")), qPrintable(shown.first()));
+        QCOMPARE(shown.last(), QStringLiteral("Pluvet: É obrigatório a seleção do computador"));
+        QCOMPARE(Nucleo->ComputadorEscolhido, QString());
+        QVERIFY(platform::Application::terminateRequested());
     }
 
     // A statement of the registration fails: the error leaves the sequence for the caller's

@@ -13,7 +13,9 @@
 #include "platform/textfile.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -177,6 +179,37 @@ private slots:
         QCOMPARE(form.GetServidor(), QString());
         QCOMPARE(form.GetIdFilial(), QString());
         QVERIFY(!platform::Application::terminateRequested());
+    }
+
+    // Shown after the application was asked to end, the list runs its show handler and goes
+    // away by itself without a choice and without its close handler. As in the program, the
+    // modal show runs inside the application's own loop.
+    void terminateRequestEndsTheShow()
+    {
+        writeServers({{QStringLiteral("LOJA"), QStringLiteral("srv"), QStringLiteral("Pluvet"), QStringLiteral("01"), QStringLiteral("VIDORA")}});
+        TfrmSelecionaFilial form;
+        bool waited = false;
+        QEventLoop programLoop;
+        QTimer::singleShot(0, &programLoop, [&] {
+            platform::Application::requestTerminate();
+            // Should the list wait for the user all the same, Enter picks its row.
+            formsfixture::showModal(form, [&] {
+                QTimer::singleShot(0, &form, [&] {
+                    if (form.isVisible()) {
+                        waited = true;
+                        QTest::keyClick(form.DBGrid1, Qt::Key_Return);
+                    }
+                });
+            });
+            programLoop.quit();
+        });
+        programLoop.exec();
+        QVERIFY(!waited);
+        QVERIFY(!form.isVisible());
+        QVERIFY(form.qrServidores.Aberta()); // opened by the show handler, not closed by a close handler
+        QVERIFY(!form.GetFilialSelecionada());
+        QCOMPARE(form.GetServidor(), QString());
+        QCOMPARE(m_dialogs->requests().size(), 0);
     }
 
     void otherKeysMoveBetweenRows()
