@@ -147,6 +147,14 @@ private slots:
         // tbComputador is neither updated nor inserted into.
         QCOMPARE(valores(QStringLiteral("select computador, TI, usuario from tbComputador")), QStringLiteral("CAIXA02  x"));
         QCOMPARE(m_dialogs->requests().size(), PegaMacAddress().isEmpty() ? 1 : 0);
+        if (!m_dialogs->requests().isEmpty()) {
+            const platform::MessageRequest &aviso = m_dialogs->requests().first();
+            QCOMPARE(aviso.style, platform::MessageStyle::MessageDialog);
+            QCOMPARE(aviso.icon, platform::MessageIcon::Warning);
+            QCOMPARE(aviso.buttons, unsigned(platform::MessageButton::Ok));
+            QCOMPARE(aviso.text, QStringLiteral("O Sistema não conseguiu Identificar MAC da Placa de Rede. Por favor avise ao "
+                                                "Suporte Técnico.\r\n \r\nTecle <Enter> para prosseguir."));
+        }
     }
 
     void computerNamedPadrao()
