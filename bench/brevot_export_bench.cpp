@@ -4,6 +4,7 @@
 //
 //   db_export_bench --keep DIR --runs 1     (once: builds the data in DIR)
 //   brevot_export_bench DIR [--runs N] [--sqlite3 PATH]
+#include "bench/benchexport.h"
 #include "bench/benchsupport.h"
 #include "db/benchdata.h"
 #include "platform/installation.h"
@@ -92,14 +93,7 @@ int main(int argc, char **argv)
     return bench::run("brevot_export_bench", [&] {
         platform::Installation::setCurrentRoot(root);
         const db::BenchExportFilter filter = db::benchExportFilter();
-        stock_export::ExportRequest request;
-        request.cnpjEmpresa = QStringLiteral("12.345.678/0001-95");
-        request.cnpjFornecedor = QString::fromStdString(filter.supplierCgc);
-        request.loja = QString::fromStdString(filter.loja);
-        request.marca = QStringLiteral("%%");
-        request.versao = QStringLiteral("1");
-        request.inicio = QDate(2026, filter.firstMonth, 1);
-        request.fim = QDate(2026, filter.lastMonth, 30);
+        const stock_export::ExportRequest request = bench::exportRequest(filter);
 
         const QString folder = QDir(root).filePath(QStringLiteral("relest"));
         QDir().mkpath(folder);

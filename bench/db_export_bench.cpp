@@ -7,6 +7,7 @@
 // takes minutes). --batch sets the rows per INSERT statement of the load (default 100). Prints the load times, the
 // best and median time of each engine, and their ratio; with --detail (or when the ratio is above
 // 1.5) also the times of simpler forms of the query, to show which part costs the time.
+#include "bench/benchexport.h"
 #include "bench/benchsupport.h"
 #include "db/benchdata.h"
 #include "sql/connection.h"
@@ -30,33 +31,17 @@ QString q(const QString &text)
     return bench::sqlLiteral(text);
 }
 
-// The export statement as Brevot sends it, line for line (its period dates as yyyymmdd literals,
-// which every server date order reads alike).
+// The export statement as Brevot sends it, or without the Emissao expression or the ORDER BY
+// (for the detail figures).
 QString exportStatement(const db::BenchExportFilter &f, bool emission, bool order)
 {
-    const QString inicio = QStringLiteral("2026%1").arg(f.firstMonth, 2, 10, QLatin1Char('0')) + QStringLiteral("01");
-    const QString fim = QStringLiteral("2026%1").arg(f.lastMonth, 2, 10, QLatin1Char('0')) + QStringLiteral("30");
-    QStringList lines;
-    if (emission) {
-        lines << QStringLiteral("select CONVERT(VARCHAR(40),GETDATE(),112)+ RIGHT(") + q(QStringLiteral("00"))
-                     + QStringLiteral(" + CONVERT(VARCHAR, DATEPART(HOUR, GETDATE())), 2) + RIGHT(") + q(QStringLiteral("00"))
-              << QStringLiteral(" + CONVERT(VARCHAR, DATEPART(minute, GETDATE())), 2) as Emissao ,CONVERT(VARCHAR(40),i.DATA,112) as dataEstoque,");
-    } else {
-        lines << QStringLiteral("select CONVERT(VARCHAR(40),i.DATA,112) as dataEstoque,");
-    }
-    lines << QStringLiteral("e.cod_produto as codInterno, i.CODPRD as EAN, (case when i.QTD<=0 then 0 else i.QTD end) as EmEstoque , 0.0 as EmTransito")
-          << QStringLiteral("from tbInventarioEstoque i")
-          << QStringLiteral("left join estoq e on (i.CODPRD=e.Codprd and i.CODLOJ=e.Codloj)")
-          << QStringLiteral("Left Join Linhas L ON (L.Codprd = E.Codprd)")
-          << QStringLiteral("Left Join Marcas M on (L.Codmar=M.CodMar)")
-          << QStringLiteral("Left Join Fornecedor F on (M.CodForn=F.CodForn)")
-          << QStringLiteral("where I.Codloj=") + q(QString::fromStdString(f.loja)) + QStringLiteral(" and I.DATA between ") + q(inicio)
-                 + QStringLiteral(" and ") + q(fim)
-          << QStringLiteral("and L.Codmar like ") + q(QStringLiteral("%%")) + QStringLiteral(" and F.Cgc like ")
-                 + q(QString::fromStdString(f.supplierCgc));
-    if (order)
-        lines << QStringLiteral("order by i.DATA, e.cod_produto");
-    return lines.join(QStringLiteral("\r\n"));
+    QString statement = stock_export::exportStatement(bench::exportRequest(f));
+    if (!emission)
+        statement.replace(QRegularExpression(QStringLiteral("^select .* as Emissao ,"), QRegularExpression::DotMatchesEverythingOption),
+                          QStringLiteral("select "));
+    if (!order)
+        statement.remove(QStringLiteral("\r\norder by i.DATA, e.cod_produto"));
+    return statement;
 }
 
 QString nativeStatement(const db::BenchExportFilter &f)
