@@ -161,6 +161,10 @@ void TFrmGerarEtiquetas::setReportPreview(std::function<void(const QList<dorvik:
 
 void TFrmGerarEtiquetas::FormCreate()
 {
+    // Also the limits of a later lookup that tries the connection again.
+    ADOConexao.setConnectTimeout(dorvik::kConnectTimeoutSeconds);
+    ADOConexao.setCommandTimeout(dorvik::kCommandTimeoutSeconds);
+
     const std::optional<dorvik::ConexaoSettings> settings = dorvik::readConexaoSettings(m_programFolder);
     if (!settings) {
         platform::MessageRequest request;

@@ -6,6 +6,11 @@
 
 namespace dorvik {
 
+// The connection's limits: 15 s to connect and 30 s for each statement, so a server that stops
+// answering ends a lookup or a label run with a time-out instead of freezing the window.
+constexpr int kConnectTimeoutSeconds = 15;
+constexpr int kCommandTimeoutSeconds = 30;
+
 struct ConexaoSettings {
     QString server;
     QString database;
