@@ -87,8 +87,12 @@ QString installerError()
 // would simply create the key; so a missing file is created empty first.
 void ensureSystemFile()
 {
-    char folder[FILENAME_MAX + 1] = {}; // the size the installer assumes
-    odbcinst_system_file_path(folder);
+    char buffer[FILENAME_MAX + 1] = {}; // the size the installer assumes
+    // After its first call the installer answers from a saved copy and leaves the buffer empty:
+    // only the returned pointer is the folder.
+    const char *folder = odbcinst_system_file_path(buffer);
+    if (!folder || !*folder)
+        throw Error(QStringLiteral("The ODBC installer names no folder for odbc.ini"));
     const QString path = QDir(QFile::decodeName(folder)).filePath(QString::fromLatin1(kOdbcIni));
     if (QFileInfo::exists(path))
         return;

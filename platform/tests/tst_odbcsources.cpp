@@ -38,6 +38,22 @@ private slots:
         QVERIFY(OdbcDataSources::exists(u"Other"_s));
     }
 
+    void fileRemovedLaterIsCreatedInItsFolder()
+    {
+        // The installer has answered before; a file removed since is made again where it belongs,
+        // never in the working folder.
+        QTemporaryDir elsewhere;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        const QByteArray saved = odbcIniBytes();
+        QVERIFY(QFile::remove(odbcIni()));
+        OdbcDataSources::setValue(u"Third"_s, u"Server"_s, u"here"_s);
+        QVERIFY(QDir::setCurrent(previous));
+        QVERIFY(!QFile::exists(QDir(elsewhere.path()).filePath(u"odbc.ini"_s)));
+        QCOMPARE(OdbcDataSources::value(u"Third"_s, u"Server"_s), std::optional<QString>(u"here"_s));
+        testing::writeFixture(odbcIni(), saved);
+    }
+
     void newSourceWrittenAndRead()
     {
         QVERIFY(!OdbcDataSources::exists(u"VIDORA"_s));
