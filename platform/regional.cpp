@@ -307,14 +307,12 @@ QDate textToDate(const QString &text, const RegionalSettings &settings)
         case DatePart::Month: month = number; break;
         case DatePart::Year:
             year = number;
-            // Two-digit years fall within 50 years either side of now, as Delphi's window does.
+            // Two-digit years fall in the hundred years that begin 50 years before now, as
+            // Delphi's century window of 50 places them (in 2026: "76" is 1976, "75" is 2075).
             if (field.size() <= 2) {
-                const int thisYear = QDate::currentDate().year();
-                const int century = thisYear - thisYear % 100;
-                year += century;
-                if (year > thisYear + 50)
-                    year -= 100;
-                else if (year <= thisYear - 50)
+                const int windowStart = QDate::currentDate().year() - 50;
+                year += windowStart - windowStart % 100;
+                if (year < windowStart)
                     year += 100;
             }
             break;

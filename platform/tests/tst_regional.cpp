@@ -106,6 +106,25 @@ private slots:
         QCOMPARE(textToDate(text, settings), date);
     }
 
+    void twoDigitYears_data()
+    {
+        // Relative to this year: the window runs from 50 years ago to 49 years ahead.
+        const int thisYear = QDate::currentDate().year();
+        QTest::addColumn<int>("year");
+        QTest::newRow("first year of the window") << thisYear - 50;
+        QTest::newRow("year before the window goes ahead") << thisYear + 49;
+        QTest::newRow("this year") << thisYear;
+        QTest::newRow("last year") << thisYear - 1;
+    }
+    void twoDigitYears()
+    {
+        QFETCH(int, year);
+        RegionalSettings settings = brazilian();
+        settings.shortDatePattern = u"dd/MM/yy"_s;
+        const QString text = u"15/06/"_s + QString::number(year % 100).rightJustified(2, u'0');
+        QCOMPARE(textToDate(text, settings), QDate(year, 6, 15));
+    }
+
     void badDateText_data()
     {
         QTest::addColumn<QString>("text");
