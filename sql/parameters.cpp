@@ -31,6 +31,27 @@ qsizetype skipQuoted(const QString &text, qsizetype from, QChar close)
     return i;
 }
 
+// The end of a block comment that opens at 'from'. The server lets block comments nest, so
+// "/* a /* b */ :x */" is one comment and :x no parameter.
+qsizetype skipBlockComment(const QString &text, qsizetype from)
+{
+    int depth = 0;
+    qsizetype i = from;
+    while (i + 1 < text.size()) {
+        if (text.at(i) == QLatin1Char('/') && text.at(i + 1) == QLatin1Char('*')) {
+            ++depth;
+            i += 2;
+        } else if (text.at(i) == QLatin1Char('*') && text.at(i + 1) == QLatin1Char('/')) {
+            i += 2;
+            if (--depth == 0)
+                return i;
+        } else {
+            ++i;
+        }
+    }
+    return text.size();
+}
+
 } // namespace
 
 PositionalStatement toPositional(const QString &statement)
@@ -50,8 +71,7 @@ PositionalStatement toPositional(const QString &statement)
             while (i < n && s.at(i) != QLatin1Char('\n'))
                 ++i;
         } else if (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
+            i = skipBlockComment(s, i);
         } else if (c == QLatin1Char(':') && i + 1 < n && s.at(i + 1) == QLatin1Char(':')) {
             i += 2;
         } else if (c == QLatin1Char(':') && i + 1 < n && startsName(s.at(i + 1))) {

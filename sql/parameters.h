@@ -11,8 +11,9 @@ struct PositionalStatement {
 };
 
 // Scans the statement the way the server reads it: a colon inside a string literal ('...'), a
-// quoted or bracketed name ("a:b", [a:b]) or a comment (-- ..., /* ... */) is text, "::" is left
-// as it is, and a parameter name is a letter or '_' followed by letters, digits and '_'.
+// quoted or bracketed name ("a:b", [a:b]) or a comment (-- ..., /* ... */, nested as the server
+// nests them) is text, "::" is left as it is, and a parameter name is a letter or '_' followed by
+// letters, digits and '_'.
 PositionalStatement toPositional(const QString &statement);
 
 } // namespace sql

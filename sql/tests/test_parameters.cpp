@@ -31,6 +31,11 @@ private slots:
             << QStringLiteral("select 1 -- :c is not a parameter\nwhere x = ?") << QStringList{QStringLiteral("d")};
         QTest::newRow("block comment")
             << QStringLiteral("select /* :c */ :d") << QStringLiteral("select /* :c */ ?") << QStringList{QStringLiteral("d")};
+        QTest::newRow("nested block comment")
+            << QStringLiteral("select /* a /* b */ :c */ :d") << QStringLiteral("select /* a /* b */ :c */ ?")
+            << QStringList{QStringLiteral("d")};
+        QTest::newRow("unterminated block comment") << QStringLiteral("select :a /* :b") << QStringLiteral("select ? /* :b")
+                                                    << QStringList{QStringLiteral("a")};
         QTest::newRow("double colon") << QStringLiteral("grant select on schema::dbo to x")
                                       << QStringLiteral("grant select on schema::dbo to x") << QStringList();
         QTest::newRow("name followed by punctuation")
