@@ -154,6 +154,14 @@ QStringList IniFile::keys(const QString &section) const
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
+    // A line break would end the line early and turn the rest into lines of their own (another
+    // key, another section): the file would no longer give back what was written.
+    const auto breaksLine = [](const QString &text) {
+        return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    };
+    if (breaksLine(section) || breaksLine(key) || breaksLine(value))
+        throw Error(QStringLiteral("The key %1 of section %2 cannot be written to %3: a settings value must be a single line")
+                        .arg(QString(key).simplified(), QString(section).simplified(), m_path));
     QStringList lines = linesOf(m_path);
     const QString newLine = key + QLatin1Char('=') + value;
 

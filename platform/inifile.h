@@ -24,7 +24,8 @@ public:
 
     // Changes that key's line in place, keeping every other line and comment; adds the key at
     // the end of its section, or the section at the end of the file, when missing; creates the
-    // file when missing. The new file replaces the old one by rename. Throws platform::FileError.
+    // file when missing. The new file replaces the old one by rename. Throws platform::FileError,
+    // or platform::Error (file untouched) when the section, key or value holds a line break.
     void writeString(const QString &section, const QString &key, const QString &value);
 
 private:

@@ -143,6 +143,29 @@ private slots:
         QCOMPARE(ini.readString(section, key), value);
     }
 
+    void lineBreaksRefused_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("value adding a key") << u"Conexao"_s << u"Server"_s << u"SRV\r\nPassword=0"_s;
+        QTest::newRow("value adding a section") << u"Conexao"_s << u"Server"_s << u"SRV\n[REDE]"_s;
+        QTest::newRow("value with a lone cr") << u"Conexao"_s << u"Server"_s << u"SRV\rX"_s;
+        QTest::newRow("key") << u"Conexao"_s << u"Ser\nver"_s << u"SRV"_s;
+        QTest::newRow("section") << u"Cone\r\nxao"_s << u"Server"_s << u"SRV"_s;
+    }
+    void lineBreaksRefused()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QByteArray before("[Conexao]\r\nServer=OLD\r\nPassword=1\r\n");
+        const QString path = writeBytes(u"breaks.ini"_s, before);
+        IniFile ini(path);
+        QVERIFY_THROWS_EXCEPTION(Error, ini.writeString(section, key, value));
+        QCOMPARE(testing::readFixture(path), before);
+    }
+
     void failedWriteKeepsTheOldFile()
     {
         // A path below a plain file can never be created, whoever runs the test.
