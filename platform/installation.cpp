@@ -49,7 +49,10 @@ Installation Installation::load(const QString &root)
                                     .arg(path));
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly))
-        throw InstallationError(QStringLiteral("The installation settings file %1 cannot be read: %2").arg(path, probe.errorString()));
+        throw InstallationError(QStringLiteral("The installation settings file %1 cannot be read: %2. "
+                                               "Let the user who runs the program read it, as its owner or through "
+                                               "its group (mode 0640).")
+                                    .arg(path, probe.errorString()));
     probe.close();
 
     const IniFile ini(path);

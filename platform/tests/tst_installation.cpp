@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 using namespace Qt::StringLiterals;
@@ -88,6 +89,25 @@ private slots:
             QFAIL("a missing file was accepted");
         } catch (const InstallationError &error) {
             QVERIFY(error.message().contains(QDir(root.path()).filePath(Installation::fileName())));
+        }
+    }
+
+    void unreadableFileSaysWhatToDo()
+    {
+        if (::geteuid() == 0)
+            QSKIP("the superuser reads any file");
+        QTemporaryDir root;
+        const QString password = freshPassword();
+        Installation::write(root.path(), password, u"server"_s, QString());
+        const QString path = QDir(root.path()).filePath(Installation::fileName());
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0040), 0);
+        try {
+            Installation::load(root.path());
+            QFAIL("an unreadable file was accepted");
+        } catch (const InstallationError &error) {
+            QVERIFY(error.message().contains(path));
+            QVERIFY(error.message().contains(u"mode 0640"_s));
+            QVERIFY(!error.message().contains(password));
         }
     }
 
