@@ -18,8 +18,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The application's title; not a display name, which Qt would append to every window's caption.
     QApplication::setApplicationName(stock_export::kApplicationTitle);
-    QApplication::setApplicationDisplayName(stock_export::kApplicationTitle);
     platform::QtDialogService dialogs;
     platform::DialogService::setCurrent(&dialogs);
 
