@@ -177,6 +177,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent) : QWidget(parent)
 
     m_caminho = new QLineEdit(this);
     m_caminho->setFont(listFont);
+    m_caminho->setFrame(false);
     m_caminho->setGeometry(8, 200, 473 - 24, 24);
     m_procurar = new QToolButton(this);
     m_procurar->setText(QStringLiteral("..."));
@@ -258,14 +259,22 @@ void TfrmPrincipal::btnGerarTXTClick()
     }
     const QString marca = m_marca->keyValue();
 
+    GeraArquivoEstoque(qrEmp.text(QStringLiteral("codcgc")), fornecedor, storeCodeFromCompany(empresa),
+                       marca.isEmpty() ? kQualquerMarca : marca, kVersao, m_dataInicio->date(), m_dataFim->date());
+}
+
+void TfrmPrincipal::GeraArquivoEstoque(const QString &cnpjEmpresa, const QString &cnpjFornecedor, const QString &loja,
+                                       const QString &marca, const QString &versao, const QDate &inicio,
+                                       const QDate &fim)
+{
     ExportRequest request;
-    request.cnpjEmpresa = qrEmp.text(QStringLiteral("codcgc"));
-    request.cnpjFornecedor = fornecedor;
-    request.loja = storeCodeFromCompany(empresa);
-    request.marca = marca.isEmpty() ? kQualquerMarca : marca;
-    request.versao = kVersao;
-    request.inicio = m_dataInicio->date();
-    request.fim = m_dataFim->date();
+    request.cnpjEmpresa = cnpjEmpresa;
+    request.cnpjFornecedor = cnpjFornecedor;
+    request.loja = loja;
+    request.marca = marca;
+    request.versao = versao;
+    request.inicio = inicio;
+    request.fim = fim;
 
     const ExportResult result = writeRelestFile(dmDataAccess->Conexao_ADO, request, m_caminho->text());
     if (result.outcome == ExportOutcome::NoData) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QComboBox;
+class QDate;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
@@ -44,6 +45,10 @@ public:
     void FormShow();
     void btnGerarTXTClick();
     void btnCancelarClick();
+    // The export of the choices the button accepted: the no-data warning, or the file written
+    // into the folder field and opened in the desktop's editor. Errors go on to the caller.
+    void GeraArquivoEstoque(const QString &cnpjEmpresa, const QString &cnpjFornecedor, const QString &loja,
+                            const QString &marca, const QString &versao, const QDate &inicio, const QDate &fim);
 
     // Opens the three lookup lists on the data module's connection, in the window's order.
     void AbreListas();

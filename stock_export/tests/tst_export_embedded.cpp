@@ -194,6 +194,32 @@ private slots:
         QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
+    void emptyResultWarnsAndWritesNothing()
+    {
+        platform::ScriptedDialogService dialogs;
+        const QString folder = outputFolder(QStringLiteral("window-empty"));
+        dmDataAccess = new TdmDataAccess;
+        dmDataAccess->Conexao_ADO.setConnectionString(db::testing::TestInstallation::ownerConnectionString());
+        dmDataAccess->Conexao_ADO.open();
+
+        TfrmPrincipal window;
+        window.edtCaminho()->setText(folder);
+        // A period that holds no inventory row.
+        window.GeraArquivoEstoque(kEmpresa, kFabricante, QStringLiteral("02"), kQualquerMarca, kVersao,
+                                  QDate(2026, 5, 1), QDate(2026, 5, 31));
+
+        QCOMPARE(dialogs.requests().size(), 1);
+        const platform::MessageRequest &box = dialogs.requests().first();
+        QCOMPARE(box.text, QStringLiteral("NÃO FORAM ENCONTRADAS DADOS PARA ESTE FILTRO!"));
+        QCOMPARE(box.caption, QStringLiteral("Warning"));
+        QCOMPARE(box.style, platform::MessageStyle::MessageDialog);
+        QCOMPARE(box.icon, platform::MessageIcon::Warning);
+        QCOMPARE(box.buttons, unsigned(platform::MessageButton::Cancel));
+        QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        delete dmDataAccess;
+        dmDataAccess = nullptr;
+    }
+
     void buttonWritesTheFileAndOpensTheEditor()
     {
         platform::ScriptedDialogService dialogs;
