@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace stock_export;
@@ -37,6 +38,7 @@ private slots:
         const platform::MessageRequest &box = dialogs.requests().first();
         QCOMPARE(box.text, kAvisoEmpresa);
         QCOMPARE(box.caption, QStringLiteral("Warning"));
+        QCOMPARE(box.style, platform::MessageStyle::MessageDialog);
         QCOMPARE(box.icon, platform::MessageIcon::Warning);
         QCOMPARE(box.buttons, unsigned(platform::MessageButton::Cancel));
     }
@@ -74,6 +76,28 @@ private slots:
         QVERIFY(platform::Application::terminateRequested());
         QVERIFY(dialogs.requests().isEmpty());
         platform::Application::resetTerminateRequest();
+    }
+
+    void tabRunsDownTheFormAndSkipsTheButtons()
+    {
+        TfrmPrincipal window;
+        const QList<QWidget *> expected = {window.cmbEmpresa().combo(), window.cmbFornecedor().combo(),
+                                           window.cmbMarca().combo(), window.edtDataInicio(), window.edtDataFim(),
+                                           window.edtCaminho()};
+        // The widgets that Tab reaches, in the order it reaches them, from the company list round.
+        QList<QWidget *> reached;
+        QWidget *w = expected.first();
+        do {
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled())
+                reached.append(w);
+            w = w->nextInFocusChain();
+        } while (w != expected.first());
+        QStringList names;
+        for (QWidget *r : reached)
+            names << QString::fromLatin1(r->metaObject()->className());
+        QVERIFY2(reached == expected, qPrintable(names.join(QStringLiteral(", "))));
+        QCOMPARE(window.btnGerarTXT()->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(window.btnCancelar()->focusPolicy(), Qt::NoFocus);
     }
 
     void defaultsAreTodayAndTheTempFolder()

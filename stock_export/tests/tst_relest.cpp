@@ -101,6 +101,33 @@ private slots:
                  QStringLiteral("02|20260105|A1|7890001|%1|0.00").arg(expected));
     }
 
+    void statementLineByLine()
+    {
+        ExportRequest r;
+        r.loja = QStringLiteral("02");
+        r.marca = QStringLiteral("%%");
+        r.cnpjFornecedor = QStringLiteral("11.222.333/0001-81");
+        r.inicio = QDate(2026, 6, 1);
+        r.fim = QDate(2027, 3, 31);
+        const QStringList expected = {
+            QStringLiteral("select CONVERT(VARCHAR(40),GETDATE(),112)+ RIGHT('00' + CONVERT(VARCHAR, DATEPART(HOUR, GETDATE())), 2) + RIGHT('00'"),
+            QStringLiteral(" + CONVERT(VARCHAR, DATEPART(minute, GETDATE())), 2) as Emissao ,CONVERT(VARCHAR(40),i.DATA,112) as dataEstoque,"),
+            QStringLiteral("e.cod_produto as codInterno, i.CODPRD as EAN, (case when i.QTD<=0 then 0 else i.QTD end) as EmEstoque , 0.0 as EmTransito"),
+            QStringLiteral("from tbInventarioEstoque i"),
+            QStringLiteral("left join estoq e on (i.CODPRD=e.Codprd and i.CODLOJ=e.Codloj)"),
+            QStringLiteral("Left Join Linhas L ON (L.Codprd = E.Codprd)"),
+            QStringLiteral("Left Join Marcas M on (L.Codmar=M.CodMar)"),
+            QStringLiteral("Left Join Fornecedor F on (M.CodForn=F.CodForn)"),
+            QStringLiteral("where I.Codloj='02' and I.DATA between '20260601' and '20270331'"),
+            QStringLiteral("and L.Codmar like '%%' and F.Cgc like '11.222.333/0001-81'"),
+            QStringLiteral("order by i.DATA, e.cod_produto"),
+        };
+        const QStringList lines = exportStatement(r).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(lines.at(i), expected.at(i));
+    }
+
     void statementQuotesEveryValue()
     {
         ExportRequest r;
