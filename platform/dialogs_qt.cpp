@@ -14,21 +14,22 @@ namespace {
 struct ButtonInfo {
     MessageButton button;
     QMessageBox::StandardButton standard;
-    const char *caption; // what a Portuguese Windows writes on the button
+    const char *boxCaption;    // a message box: what a Portuguese Windows writes on the button
+    const char *dialogCaption; // the standard message dialog: the class library's own captions
 };
 
 constexpr ButtonInfo kButtons[] = {
-    {MessageButton::Yes, QMessageBox::Yes, "&Sim"},
-    {MessageButton::No, QMessageBox::No, "&Não"},
-    {MessageButton::Ok, QMessageBox::Ok, "OK"},
-    {MessageButton::Cancel, QMessageBox::Cancel, "Cancelar"},
-    {MessageButton::Abort, QMessageBox::Abort, "&Anular"},
-    {MessageButton::Retry, QMessageBox::Retry, "&Repetir"},
-    {MessageButton::Ignore, QMessageBox::Ignore, "&Ignorar"},
-    {MessageButton::All, QMessageBox::NoButton, "&Todos"}, // no standard button of its own
-    {MessageButton::NoToAll, QMessageBox::NoToAll, "N&ão para todos"},
-    {MessageButton::YesToAll, QMessageBox::YesToAll, "Sim para &todos"},
-    {MessageButton::Help, QMessageBox::Help, "A&juda"},
+    {MessageButton::Yes, QMessageBox::Yes, "&Sim", "&Yes"},
+    {MessageButton::No, QMessageBox::No, "&Não", "&No"},
+    {MessageButton::Ok, QMessageBox::Ok, "OK", "OK"},
+    {MessageButton::Cancel, QMessageBox::Cancel, "Cancelar", "Cancel"},
+    {MessageButton::Abort, QMessageBox::Abort, "&Anular", "&Abort"},
+    {MessageButton::Retry, QMessageBox::Retry, "&Repetir", "&Retry"},
+    {MessageButton::Ignore, QMessageBox::Ignore, "&Ignorar", "&Ignore"},
+    {MessageButton::All, QMessageBox::NoButton, "&Todos", "&All"}, // no standard button of its own
+    {MessageButton::NoToAll, QMessageBox::NoToAll, "N&ão para todos", "N&o to All"},
+    {MessageButton::YesToAll, QMessageBox::YesToAll, "Sim para &todos", "Yes to &All"},
+    {MessageButton::Help, QMessageBox::Help, "A&juda", "&Help"},
 };
 
 QMessageBox::Icon iconOf(MessageIcon icon)
@@ -43,14 +44,15 @@ QMessageBox::Icon iconOf(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// The standard message dialog's caption is the kind's own title.
+// The standard message dialog's caption is the kind's own title, in the class library's words
+// ("Warning" with a single "Cancel" is what the programs' users have always seen).
 QString dialogTitle(MessageIcon icon)
 {
     switch (icon) {
-    case MessageIcon::Information: return QStringLiteral("Informação");
-    case MessageIcon::Question: return QStringLiteral("Confirmação");
-    case MessageIcon::Warning: return QStringLiteral("Aviso");
-    case MessageIcon::Error: return QStringLiteral("Erro");
+    case MessageIcon::Information: return QStringLiteral("Information");
+    case MessageIcon::Question: return QStringLiteral("Confirm");
+    case MessageIcon::Warning: return QStringLiteral("Warning");
+    case MessageIcon::Error: return QStringLiteral("Error");
     case MessageIcon::None: break;
     }
     return QString();
@@ -104,7 +106,8 @@ MessageButton QtDialogService::showMessage(const MessageRequest &request)
     for (const ButtonInfo &info : kButtons) {
         if (!(buttons & unsigned(info.button)))
             continue;
-        const QString caption = QString::fromUtf8(info.caption);
+        const QString caption = QString::fromUtf8(request.style == MessageStyle::MessageDialog ? info.dialogCaption
+                                                                                              : info.boxCaption);
         QAbstractButton *button = info.standard == QMessageBox::NoButton
             ? box.addButton(caption, QMessageBox::YesRole)
             : box.addButton(info.standard);

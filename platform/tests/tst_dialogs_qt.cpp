@@ -1,5 +1,6 @@
 #include "platform/dialogs_qt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -58,6 +59,56 @@ private slots:
         request.text = u"Deseja continuar?"_s;
         pressWhenShown(key);
         QCOMPARE(service.showMessage(request), answer);
+    }
+
+    void captionsOfEachStyle_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<unsigned>("buttons");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("captions");
+        const int box = int(MessageStyle::MessageBox), dialog = int(MessageStyle::MessageDialog);
+        QTest::newRow("dialog warning with cancel") << dialog << int(MessageIcon::Warning) << unsigned(MessageButton::Cancel)
+                                                   << u"Warning"_s << QStringList{u"Cancel"_s};
+        QTest::newRow("dialog error with ok") << dialog << int(MessageIcon::Error) << unsigned(MessageButton::Ok)
+                                             << u"Error"_s << QStringList{u"OK"_s};
+        QTest::newRow("dialog question") << dialog << int(MessageIcon::Question) << (MessageButton::Yes | MessageButton::No)
+                                        << u"Confirm"_s << QStringList{u"&Yes"_s, u"&No"_s};
+        QTest::newRow("box keeps its caption") << box << int(MessageIcon::Question) << (MessageButton::Yes | MessageButton::No)
+                                              << u"Pluvet"_s << QStringList{u"&Sim"_s, u"&Não"_s};
+    }
+    void captionsOfEachStyle()
+    {
+        QFETCH(int, style);
+        QFETCH(int, icon);
+        QFETCH(unsigned, buttons);
+        QFETCH(QString, title);
+        QFETCH(QStringList, captions);
+        QtDialogService service;
+        MessageRequest request;
+        request.style = MessageStyle(style);
+        request.icon = MessageIcon(icon);
+        request.buttons = buttons;
+        request.defaultButton = MessageButton::Ok;
+        request.caption = u"Pluvet"_s;
+        request.text = u"Texto"_s;
+        QString shownTitle;
+        QStringList shownCaptions;
+        QTimer::singleShot(0, [&] {
+            auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            shownTitle = shown->windowTitle();
+            for (QAbstractButton *button : shown->buttons())
+                shownCaptions << button->text();
+            QTest::keyClick(shown, Qt::Key_Escape);
+        });
+        service.showMessage(request);
+        QCOMPARE(shownTitle, title);
+        shownCaptions.sort();
+        captions.sort();
+        QCOMPARE(shownCaptions, captions);
     }
 
     void boxShowsWhatWasAsked()
