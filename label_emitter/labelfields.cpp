@@ -3,6 +3,8 @@
 #include "platform/regional.h"
 
 #include <QHash>
+
+#include <cmath>
 #include <functional>
 
 namespace marlott {
@@ -43,7 +45,11 @@ std::optional<QString> fieldValue(const QString &keyword, const ProductRow &row)
         {QStringLiteral("PRECOVENDA"),
          [](const ProductRow &r) { return platform::formatFloat(QStringLiteral("###,###,##0.00"), r.PrecoVenda); }},
         {QStringLiteral("PRECOVENDACOMOREF"),
-         [](const ProductRow &r) { return platform::formatFloat(QStringLiteral("P0000C00"), r.PrecoVenda * 100); }},
+         [](const ProductRow &r) {
+             // A price is money, four decimal places: scaled on that decimal value, 1.005 is 100.5
+             // cents (and rounds to 101), where the binary product would give 100.4999...
+             return platform::formatFloat(QStringLiteral("P0000C00"), std::round(r.PrecoVenda * 10000.0) / 100.0);
+         }},
         {QStringLiteral("CODLIN"), [](const ProductRow &r) { return r.codlin; }},
         {QStringLiteral("MARCA"), [](const ProductRow &r) { return r.marca; }},
         {QStringLiteral("FABRICANTE"), [](const ProductRow &r) { return r.Fabricante; }},

@@ -236,6 +236,7 @@ void TestMarlottLayout::formats_data()
     QTest::newRow("P0000C00 of 1234.56") << QByteArray("<PRECOVENDACOMOREF>") << 1234.56 << 0.0 << crlf({"P1234C56"});
     QTest::newRow("P0000C00 of 12345.67") << QByteArray("<PRECOVENDACOMOREF>") << 12345.67 << 0.0 << crlf({"P12345C67"});
     QTest::newRow("P0000C00 of 0") << QByteArray("<PRECOVENDACOMOREF>") << 0.0 << 0.0 << crlf({"P0000C00"});
+    QTest::newRow("P0000C00 of 1.005 rounds the half cent up") << QByteArray("<PRECOVENDACOMOREF>") << 1.005 << 0.0 << crlf({"P0001C01"});
     QTest::newRow("##000 of 59.90 + 200") << QByteArray("<LINGUAGEM=1>\r\n<REFCOUROFINO>") << 0.0 << 59.9
                                           << crlf({"\x02L", "SX-100.260.200"});
     QTest::newRow("##000 of no second price") << QByteArray("<LINGUAGEM=1>\r\n<REFCOUROFINO>") << 0.0 << 0.0
