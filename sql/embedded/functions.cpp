@@ -2,6 +2,7 @@
 #include "messages.h"
 #include <sqlite3.h>
 #include <cmath>
+#include <cstring>
 
 namespace sql::embedded {
 
@@ -59,6 +60,11 @@ void setError(sqlite3_context *ctx, const SqlError &e)
 {
     const QByteArray text = QByteArray("\x01") + QByteArray::number(e.number()) + QByteArray("\x01") + e.message().toUtf8();
     sqlite3_result_error(ctx, text.constData(), int(text.size()));
+}
+
+inline unsigned char asciiLowerByte(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? c + 32 : c;
 }
 
 FunctionState *state(sqlite3_context *ctx)
@@ -348,11 +354,68 @@ void replicateFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     setText(ctx, textArgument(argv[0]).repeated(int(std::min<qint64>(n, 8000))));
 }
 
+// LIKE over the UTF-8 bytes when value and pattern are plain ASCII and the pattern holds no
+// [set]: the case of letters is folded byte by byte, % backtracks to its last place only. -1 when
+// that does not apply and the general matcher must decide.
+int asciiLike(const unsigned char *v, int vn, const unsigned char *p, int pn)
+{
+    for (int i = 0; i < pn; ++i)
+        if (p[i] >= 0x80 || p[i] == '[')
+            return -1;
+    for (int i = 0; i < vn; ++i)
+        if (v[i] >= 0x80)
+            return -1;
+    const auto matches = [p, pn](const unsigned char *value, int n) {
+        int vi = 0, pi = 0, starP = -1, starV = 0;
+        while (vi < n) {
+            if (pi < pn && p[pi] == '%') {
+                while (pi < pn && p[pi] == '%')
+                    ++pi;
+                if (pi == pn)
+                    return true;
+                starP = pi;
+                starV = vi;
+                continue;
+            }
+            if (pi < pn && (p[pi] == '_' || asciiLowerByte(p[pi]) == asciiLowerByte(value[vi]))) {
+                ++vi;
+                ++pi;
+                continue;
+            }
+            if (starP < 0)
+                return false;
+            pi = starP;
+            vi = ++starV;
+        }
+        while (pi < pn && p[pi] == '%')
+            ++pi;
+        return pi == pn;
+    };
+    // Trailing blanks of the value do not count; those of the pattern do.
+    if (matches(v, vn))
+        return 1;
+    int trimmed = vn;
+    while (trimmed > 0 && v[trimmed - 1] == ' ')
+        --trimmed;
+    return trimmed != vn && matches(v, trimmed) ? 1 : 0;
+}
+
 void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (anyNull(argc, argv, argc)) {
         sqlite3_result_null(ctx);
         return;
+    }
+    if (argc == 2 && sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        const auto *v = sqlite3_value_text(argv[0]);
+        const int vn = sqlite3_value_bytes(argv[0]);
+        const auto *p = sqlite3_value_text(argv[1]);
+        const int pn = sqlite3_value_bytes(argv[1]);
+        const int fast = asciiLike(v, vn, p, pn);
+        if (fast >= 0) {
+            sqlite3_result_int(ctx, fast);
+            return;
+        }
     }
     QChar escape;
     if (argc > 2) {
@@ -427,6 +490,16 @@ void sortKeys(const QString &s, QString *primary, QString *secondary)
     }
 }
 
+int collateSlow(const unsigned char *pa, int lengthA, const unsigned char *pb, int lengthB)
+{
+    return compareText(QString::fromUtf8(reinterpret_cast<const char *>(pa), lengthA),
+                       QString::fromUtf8(reinterpret_cast<const char *>(pb), lengthB));
+}
+
+// Called for every comparison of indexed, sorted and distinct texts, so it stays on the bytes:
+// equal bytes are equal characters whatever their case, ASCII letters differ only in case, and
+// anything else (a differing non-ASCII byte, non-ASCII text after an equal ending) goes to
+// compareText with the whole texts.
 int collate(void *, int lengthA, const void *a, int lengthB, const void *b)
 {
     const auto *pa = static_cast<const unsigned char *>(a);
@@ -436,22 +509,34 @@ int collate(void *, int lengthA, const void *a, int lengthB, const void *b)
     while (lengthB > 0 && pb[lengthB - 1] == ' ')
         --lengthB;
     const int n = std::min(lengthA, lengthB);
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    while (true) {
+        while (i + 8 <= n) {
+            quint64 x, y;
+            std::memcpy(&x, pa + i, 8);
+            std::memcpy(&y, pb + i, 8);
+            if (x != y)
+                break;
+            i += 8;
+        }
+        while (i < n && pa[i] == pb[i])
+            ++i;
+        if (i == n)
+            break;
         if (pa[i] >= 0x80 || pb[i] >= 0x80)
-            return compareText(QString::fromUtf8(reinterpret_cast<const char *>(pa), lengthA),
-                               QString::fromUtf8(reinterpret_cast<const char *>(pb), lengthB));
+            return collateSlow(pa, lengthA, pb, lengthB);
         const int ca = asciiLower(pa[i]), cb = asciiLower(pb[i]);
         if (ca != cb)
             return ca - cb;
+        ++i;
     }
-    for (int i = n; i < lengthA; ++i)
-        if (pa[i] >= 0x80)
-            return compareText(QString::fromUtf8(reinterpret_cast<const char *>(pa), lengthA),
-                               QString::fromUtf8(reinterpret_cast<const char *>(pb), lengthB));
-    for (int i = n; i < lengthB; ++i)
-        if (pb[i] >= 0x80)
-            return compareText(QString::fromUtf8(reinterpret_cast<const char *>(pa), lengthA),
-                               QString::fromUtf8(reinterpret_cast<const char *>(pb), lengthB));
+    if (lengthA == lengthB)
+        return 0;
+    // One text is a prefix of the other: the longer one sorts after, unless its rest is not ASCII.
+    const unsigned char *rest = lengthA > n ? pa : pb;
+    for (int k = n; k < std::max(lengthA, lengthB); ++k)
+        if (rest[k] >= 0x80)
+            return collateSlow(pa, lengthA, pb, lengthB);
     return lengthA - lengthB;
 }
 

@@ -19,6 +19,9 @@ private slots:
     void defaults();
     void collation_data();
     void collation();
+    void collationOrder();
+    void boundLikePatterns_data();
+    void boundLikePatterns();
     void changes_data();
     void changes();
     void errors_data();
@@ -232,6 +235,66 @@ void TestEmbeddedSemantics::collation()
     QFETCH(QString, condition);
     QFETCH(QString, codes);
     QCOMPARE(runQuery(*m_session, QStringLiteral("select cod from Nomes where %1 order by cod").arg(condition)), codes);
+}
+
+// Long texts that share their first bytes, differ in case or accents only, or only in trailing blanks.
+void TestEmbeddedSemantics::collationOrder()
+{
+    m_session->execute(QString::fromUtf8(
+        "create table Ordem (id int, t varchar(30));"
+        "insert into Ordem values (1, 'PRODUTO ABCDEFGH1'), (2, 'produto abcdefgh2'), (3, 'PRODUTO ABCDEFGHé'),"
+        " (4, 'produto abcdefghe'), (5, 'produto abcdefgh '), (6, 'PRODUTO ABCDEFGH'), (7, 'Produto AbcdefgH10'),"
+        " (8, 'PRODUTO ABCDEFGHÉ'), (9, 'produto abcdefgha')"), {});
+    QCOMPARE(runQuery(*m_session, QStringLiteral("select id from Ordem order by t, id")), QStringLiteral("5;6;1;7;2;9;4;3;8"));
+    QCOMPARE(runQuery(*m_session, QStringLiteral("select count(*) from (select distinct t from Ordem) d")), QStringLiteral("7"));
+    QCOMPARE(runQuery(*m_session, QStringLiteral("select count(*) from Ordem a join Ordem b on a.t = b.t")), QStringLiteral("13"));
+}
+
+// A pattern sent as a parameter is matched when the statement runs, plain ASCII texts on a
+// shorter road than the rest: both must give SQL Server's answers.
+void TestEmbeddedSemantics::boundLikePatterns_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("matches");
+    auto row = [](const char *name, const char *value, const char *pattern, bool matches) {
+        QTest::newRow(name) << QString::fromUtf8(value) << QString::fromUtf8(pattern) << matches;
+    };
+    row("percent alone", "abc", "%", true);
+    row("percent on an empty text", "", "%", true);
+    row("empty pattern on an empty text", "", "", true);
+    row("empty pattern on a text", "a", "", false);
+    row("prefix without regard to case", "LINHA 12", "linha 1%", true);
+    row("prefix that differs", "LINHA 21", "LINHA 1%", false);
+    row("underscore is one character", "abc", "a_c", true);
+    row("underscore needs a character", "ac", "a_c", false);
+    row("percent backtracks", "aabab", "%ab", true);
+    row("percent backtracks twice", "xaxbxc", "%a%b%c", true);
+    row("percent then underscore at the end", "abc", "%_", true);
+    row("percent then underscore on an empty text", "", "%_", false);
+    row("trailing blanks of the value ignored", "ab   ", "ab", true);
+    row("trailing blanks of the value kept for a blank pattern", "ab ", "ab_", true);
+    row("trailing blank of the pattern counts", "ab", "ab ", false);
+    row("star is no wildcard", "abc", "*%", false);
+    row("star matched", "*abc", "*%", true);
+    row("accented value against a plain letter", "José", "jose", false);
+    row("accented value against a percent", "José", "jo%", true);
+    row("accented letter without regard to case", "JOSÉ", "josé", true);
+    row("accented pattern underscore", "Zé", "z_", true);
+    row("set in the pattern", "b1", "[a-c]_", true);
+}
+
+void TestEmbeddedSemantics::boundLikePatterns()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, pattern);
+    QFETCH(bool, matches);
+    const sql::Params params{{QStringLiteral("v"), value}, {QStringLiteral("p"), pattern}};
+    QCOMPARE(runQuery(*m_session, QStringLiteral("select case when :v like :p then 1 else 0 end"), params),
+             matches ? QStringLiteral("1") : QStringLiteral("0"));
+    m_session->execute(QStringLiteral("create table #Padrao (t varchar(20)); insert into #Padrao values (:v)"), params);
+    QCOMPARE(runQuery(*m_session, QStringLiteral("select count(*) from #Padrao where t like :p; drop table #Padrao"), params),
+             matches ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TestEmbeddedSemantics::changes_data()
