@@ -382,38 +382,33 @@ TableInfo EmbeddedSession::table(const ObjectName &name)
 
 std::shared_ptr<const std::vector<StatementPtr>> EmbeddedSession::parsed(const QString &text)
 {
-    const auto it = m_batches.constFind(text);
-    if (it != m_batches.constEnd())
-        return it.value();
+    if (const auto *cached = m_batches.find(text))
+        return *cached;
     auto batch = std::make_shared<const std::vector<StatementPtr>>(parseBatch(text));
-    if (m_batches.size() > 500)
-        m_batches.clear();
     m_batches.insert(text, batch);
     return batch;
 }
 
-const Translation &EmbeddedSession::translated(const Statement &statement)
+std::shared_ptr<const Translation> EmbeddedSession::translated(const Statement &statement)
 {
     const QString key = m_database + QChar(0x1f) + QString::number(int(m_state.dateFormat)) + QChar(0x1f) + statement.sourceText;
-    auto it = m_translations.find(key);
-    if (it != m_translations.end()) {
+    if (const auto *found = m_translations.find(key)) {
+        const std::shared_ptr<const Cached> cached = *found;
         bool valid = true;
-        for (const auto &v : it.value()->versions)
+        for (const auto &v : cached->versions)
             if (catalog::schemaVersion(m_db, v.first) != v.second) {
                 valid = false;
                 break;
             }
         if (valid)
-            return it.value()->translation;
+            return std::shared_ptr<const Translation>(cached, &cached->translation);
     }
     auto cached = std::make_shared<Cached>();
     cached->translation = translate(statement, *this);
     for (const QString &schema : cached->translation.schemas)
         cached->versions.emplace_back(schema, catalog::schemaVersion(m_db, schema));
-    if (m_translations.size() > 1000)
-        m_translations.clear();
     m_translations.insert(key, cached);
-    return cached->translation;
+    return std::shared_ptr<const Translation>(cached, &cached->translation);
 }
 
 QString EmbeddedSession::translation(const QString &statement)
@@ -421,7 +416,7 @@ QString EmbeddedSession::translation(const QString &statement)
     const auto batch = parsed(statement);
     QStringList parts;
     for (const StatementPtr &s : *batch)
-        parts << translated(*s).sql;
+        parts << translated(*s)->sql;
     return parts.join(QStringLiteral(";\n"));
 }
 
@@ -451,7 +446,8 @@ void EmbeddedSession::bindParameters(Query &query, const Translation &t, const P
 
 EmbeddedSession::Result EmbeddedSession::runTranslated(const Statement &statement, const Params &params)
 {
-    const Translation &t = translated(statement);
+    const std::shared_ptr<const Translation> held = translated(statement);
+    const Translation &t = *held;
     Query query(m_db, t.sql);
     bindParameters(query, t, params);
     Result result;
@@ -587,7 +583,8 @@ std::unique_ptr<RowStream> EmbeddedSession::stream(const QString &statement, con
         return held;
     }
     beginStatement();
-    const Translation &t = translated(*batch->front());
+    const std::shared_ptr<const Translation> held = translated(*batch->front());
+    const Translation &t = *held;
     auto q = std::make_unique<Query>(m_db, t.sql);
     bindParameters(*q, t, params);
     return std::make_unique<EmbeddedRowStream>(std::move(q), t.columns);

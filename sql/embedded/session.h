@@ -3,6 +3,7 @@
 // statements it runs. sql::embedded::open() makes one.
 #include "generator.h"
 #include "functions.h"
+#include "lrucache.h"
 #include "sql/session.h"
 #include <QHash>
 #include <memory>
@@ -45,7 +46,7 @@ private:
     bool isDbOwner();
     void requireServerRole(const QStringList &roles, const QString &message, int number);
     std::shared_ptr<const std::vector<StatementPtr>> parsed(const QString &text);
-    const Translation &translated(const Statement &statement);
+    std::shared_ptr<const Translation> translated(const Statement &statement);
     void beginStatement();
     Result runBatch(const QString &text, const Params &params, bool wantRows);
     Result run(const Statement &statement, const Params &params);
@@ -77,8 +78,8 @@ private:
     bool m_tempReady = false;
     int m_commandTimeout = 0;
     qint64 m_deadline = 0;
-    QHash<QString, std::shared_ptr<const std::vector<StatementPtr>>> m_batches;
-    QHash<QString, std::shared_ptr<Cached>> m_translations;
+    LruCache<std::shared_ptr<const std::vector<StatementPtr>>> m_batches{256, 4 * 1024 * 1024};
+    LruCache<std::shared_ptr<const Cached>> m_translations{256, 4 * 1024 * 1024};
 };
 
 } // namespace sql::embedded

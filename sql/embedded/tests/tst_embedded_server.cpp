@@ -1,6 +1,7 @@
 // The server around the statements: logins, databases a login may open, #temp tables of one
 // session, sessions working at once, the clock, and backups and restores that fail cleanly.
 #include "fixture.h"
+#include "sql/embedded/lrucache.h"
 #include "sql/embedded/server.h"
 #include "sql/sqlerror.h"
 #include <QDir>
@@ -30,6 +31,7 @@ private slots:
     void restoreFailures();
     void backupAndRestoreOutsideTheFolder();
     void fileListColumns();
+    void statementCacheIsBounded();
 
 private:
     QString count(const QString &statement);
@@ -287,6 +289,39 @@ void TestEmbeddedServer::fileListColumns()
     QCOMPARE(list.value(0, 2).toString(), QStringLiteral("D"));
     QCOMPARE(list.value(1, 0).toString(), QStringLiteral("Pluvet_log"));
     QCOMPARE(list.value(1, 2).toString(), QStringLiteral("L"));
+}
+
+void TestEmbeddedServer::statementCacheIsBounded()
+{
+    sql::embedded::LruCache<int> cache(3, 10);
+    cache.insert(QStringLiteral("a"), 1);
+    cache.insert(QStringLiteral("b"), 2);
+    cache.insert(QStringLiteral("c"), 3);
+    QVERIFY(cache.find(QStringLiteral("a"))); // a is now the most recently used
+    cache.insert(QStringLiteral("d"), 4);      // b, the least recently used, goes
+    QVERIFY(!cache.find(QStringLiteral("b")));
+    QCOMPARE(*cache.find(QStringLiteral("a")), 1);
+    QCOMPARE(cache.size(), 3);
+    cache.insert(QStringLiteral("eeeeeeeee"), 5); // 9 characters: only a and this one fit in 10
+    QCOMPARE(cache.size(), 2);
+    QVERIFY(cache.find(QStringLiteral("a")) && cache.find(QStringLiteral("eeeeeeeee")));
+    cache.insert(QStringLiteral("fffffffffff"), 6); // longer than the whole budget: not kept
+    QVERIFY(!cache.find(QStringLiteral("fffffffffff")));
+    cache.insert(QStringLiteral("a"), 7);
+    QCOMPARE(*cache.find(QStringLiteral("a")), 7);
+
+    // A session running many different statements still answers the early ones after they left
+    // its cache, and an old statement sees a table made again with other columns.
+    auto session = m_server->owner();
+    session->execute(QStringLiteral("create table #Muitos (n int)"), {});
+    for (int i = 0; i < 600; ++i)
+        session->execute(QStringLiteral("insert into #Muitos (n) values (%1)").arg(i), {});
+    QCOMPARE(runQuery(*session, QStringLiteral("select count(*), sum(n) from #Muitos")), QStringLiteral("600|179700"));
+    session->execute(QStringLiteral("insert into #Muitos (n) values (0)"), {});
+    QCOMPARE(runQuery(*session, QStringLiteral("select count(*), sum(n) from #Muitos")), QStringLiteral("601|179700"));
+    session->execute(QStringLiteral("drop table #Muitos; create table #Muitos (n varchar(5))"), {});
+    QCOMPARE(runExecute(*session, QStringLiteral("insert into #Muitos (n) values (0)")), QStringLiteral("1"));
+    QCOMPARE(runQuery(*session, QStringLiteral("select n + 'x' from #Muitos")), QStringLiteral("0x"));
 }
 
 QTEST_GUILESS_MAIN(TestEmbeddedServer)
