@@ -23,13 +23,19 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-if [ "$(id -u)" -ne 0 ]; then
+# As root (CI) apt-get runs directly; a user with sudo is asked for the password once.
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  echo "setup: installing ${missing[*]} with sudo" >&2
+  as_root=(sudo)
+else
   echo "setup: these packages are missing: ${missing[*]}" >&2
-  echo "setup: run as root:  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+  echo "setup: as root, run: apt-get update && apt-get install -y ${missing[*]}" >&2
   exit 1
 fi
 
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 echo "setup: installed ${missing[*]}"
