@@ -1,6 +1,7 @@
 #include "sqltypes.h"
 #include "messages.h"
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -350,7 +351,11 @@ std::optional<QDateTime> parseDateTime(const QString &input, DateFormat format, 
     QString datePart = text;
     QString timePart;
     // The time follows the first blank, or the whole text is a time.
-    const int blank = text.indexOf(QRegularExpression(QStringLiteral("\\s")));
+    // The first white space (\s: blank, tab, line feed, vertical tab, form feed, carriage return).
+    const auto space = std::find_if(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u' ' || (c >= u'\t' && c <= u'\r');
+    });
+    const int blank = space == text.cend() ? -1 : int(space - text.cbegin());
     bool range = true;
     if (text.contains(QLatin1Char(':')) || text.endsWith(QLatin1String("AM"), Qt::CaseInsensitive)
         || text.endsWith(QLatin1String("PM"), Qt::CaseInsensitive)) {

@@ -79,6 +79,8 @@ void TestEmbeddedSemantics::expressions_data()
     row("month first", "select CAST('12/25/2019' AS datetime)", QStringLiteral("2019-12-25 00:00:00.000"));
     row("two-digit year before the cutoff", "select CAST('12/25/49' AS datetime)", QStringLiteral("2049-12-25 00:00:00.000"));
     row("two-digit year after the cutoff", "select CAST('12/25/50' AS datetime)", QStringLiteral("1950-12-25 00:00:00.000"));
+    row("date and time apart by a tab", "select CAST('20190823\t07:05' AS datetime)", QStringLiteral("2019-08-23 07:05:00.000"));
+    row("date with a blank and no time", "select CAST('2019 08 23' AS datetime)", QStringLiteral("Msg 241: Conversion failed when converting date and/or time from character string."));
     row("no such day", "select CAST('02/30/2019' AS datetime)", QStringLiteral("Msg 242: The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."));
     row("no date at all", "select CAST('hello' AS datetime)", QStringLiteral("Msg 241: Conversion failed when converting date and/or time from character string."));
     row("time alone", "select CAST('13:39' AS datetime)", QStringLiteral("1900-01-01 13:39:00.000"));
