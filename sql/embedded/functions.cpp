@@ -217,7 +217,7 @@ void datediffFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         else if (p == QLatin1String("minute") || p == QLatin1String("mi") || p == QLatin1String("n"))
             r = (a.date().daysTo(b.date()) * 24 + b.time().hour() - a.time().hour()) * 60 + b.time().minute() - a.time().minute();
         else if (p == QLatin1String("second") || p == QLatin1String("ss") || p == QLatin1String("s"))
-            r = QDateTime(a.date(), QTime(a.time().hour(), a.time().minute(), a.time().second())).secsTo(QDateTime(b.date(), QTime(b.time().hour(), b.time().minute(), b.time().second())));
+            r = civilDateTime(a.date(), QTime(a.time().hour(), a.time().minute(), a.time().second())).secsTo(civilDateTime(b.date(), QTime(b.time().hour(), b.time().minute(), b.time().second())));
         else if (p == QLatin1String("millisecond") || p == QLatin1String("ms")) r = a.msecsTo(b);
         else throw messages::error(155, QStringLiteral("'%1' is not a recognized datediff option.").arg(p));
         sqlite3_result_int64(ctx, r);

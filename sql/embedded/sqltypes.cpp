@@ -190,6 +190,11 @@ std::optional<DateFormat> dateFormatFromName(const QString &name)
 // ---------------------------------------------------------------------------------------------
 // Date and time
 
+QDateTime civilDateTime(const QDate &date, const QTime &time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
 QDateTime roundToTicks(const QDateTime &value)
 {
     // datetime counts time in 1/300 s: milliseconds end in 0, 3 or 7.
@@ -197,7 +202,7 @@ QDateTime roundToTicks(const QDateTime &value)
     const qint64 ms = qint64(t.msecsSinceStartOfDay());
     const qint64 ticks = (ms * 300 + 500) / 1000;
     const qint64 rounded = (ticks * 1000 + 150) / 300;
-    return QDateTime(value.date(), QTime(0, 0)).addMSecs(rounded);
+    return civilDateTime(value.date(), QTime(0, 0)).addMSecs(rounded);
 }
 
 QString storageDateTime(const QDateTime &value)
@@ -243,13 +248,13 @@ QDateTime dateTimeFromStorage(const QString &text)
     bool ok = true;
     if (text.size() == 10) {
         const QDate d(number(0, 4, &ok), number(5, 2, &ok), number(8, 2, &ok));
-        return ok ? QDateTime(d, QTime(0, 0)) : QDateTime();
+        return ok ? civilDateTime(d, QTime(0, 0)) : QDateTime();
     }
     if (text.size() != 23 && text.size() != 19)
         return QDateTime();
     const QDate d(number(0, 4, &ok), number(5, 2, &ok), number(8, 2, &ok));
     const QTime t(number(11, 2, &ok), number(14, 2, &ok), number(17, 2, &ok), text.size() == 23 ? number(20, 3, &ok) : 0);
-    return ok ? QDateTime(d, t) : QDateTime();
+    return ok ? civilDateTime(d, t) : QDateTime();
 }
 
 namespace {
@@ -331,7 +336,7 @@ std::optional<QDateTime> parseDateTime(const QString &input, DateFormat format, 
     QDate date(1900, 1, 1);
     QTime time(0, 0);
     if (text.isEmpty())
-        return QDateTime(date, time);
+        return civilDateTime(date, time);
 
     // ISO 8601: never affected by DATEFORMAT.
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}:\\d{2}:\\d{2}(?:\\.\\d{1,3})?)Z?$"));
@@ -345,7 +350,7 @@ std::optional<QDateTime> parseDateTime(const QString &input, DateFormat format, 
             *error = 242;
             return std::nullopt;
         }
-        return QDateTime(QDate(y, mo, d), time);
+        return civilDateTime(QDate(y, mo, d), time);
     }
 
     QString datePart = text;
@@ -373,7 +378,7 @@ std::optional<QDateTime> parseDateTime(const QString &input, DateFormat format, 
         return std::nullopt;
     }
     if (datePart.isEmpty())
-        return QDateTime(date, time);
+        return civilDateTime(date, time);
 
     static const QRegularExpression unseparated(QStringLiteral("^(\\d{4}|\\d{2})(\\d{2})(\\d{2})$"));
     m = unseparated.match(datePart);
@@ -383,7 +388,7 @@ std::optional<QDateTime> parseDateTime(const QString &input, DateFormat format, 
             *error = 242;
             return std::nullopt;
         }
-        return QDateTime(QDate(y, mo, d), time);
+        return civilDateTime(QDate(y, mo, d), time);
     }
 
     static const QRegularExpression numeric(QStringLiteral("^(\\d{1,4})([/.-])(\\d{1,4})\\2(\\d{1,4})$"));
@@ -430,7 +435,7 @@ std::optional<QDateTime> parseDateTime(const QString &input, DateFormat format, 
             *error = 242;
             return std::nullopt;
         }
-        return QDateTime(QDate(y, mo, d), time);
+        return civilDateTime(QDate(y, mo, d), time);
     }
 
     // Alphabetic month: "Aug 23 2019", "23 Aug 2019", "August 23, 2019".
@@ -454,7 +459,7 @@ std::optional<QDateTime> parseDateTime(const QString &input, DateFormat format, 
                 *error = 242;
                 return std::nullopt;
             }
-            return QDateTime(QDate(y, mo, d), time);
+            return civilDateTime(QDate(y, mo, d), time);
         }
     }
     return std::nullopt;
@@ -764,11 +769,11 @@ Value convertValue(const Value &value, const SqlType &from, const SqlType &to, i
             }
             break;
         case Value::Integer:
-            dt = QDateTime(QDate(1900, 1, 1).addDays(value.integer), QTime(0, 0));
+            dt = civilDateTime(QDate(1900, 1, 1).addDays(value.integer), QTime(0, 0));
             break;
         case Value::Real: {
             const double days = std::floor(value.real);
-            dt = QDateTime(QDate(1900, 1, 1).addDays(qint64(days)), QTime(0, 0)).addMSecs(qint64(std::round((value.real - days) * 86400000.0)));
+            dt = civilDateTime(QDate(1900, 1, 1).addDays(qint64(days)), QTime(0, 0)).addMSecs(qint64(std::round((value.real - days) * 86400000.0)));
             break;
         }
         default: break;
@@ -779,7 +784,7 @@ Value convertValue(const Value &value, const SqlType &from, const SqlType &to, i
         case BaseType::Date:
             return Value::fromText(dt.date().toString(QStringLiteral("yyyy-MM-dd")));
         case BaseType::SmallDateTime: {
-            QDateTime m(dt.date(), QTime(dt.time().hour(), dt.time().minute()));
+            QDateTime m = civilDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute()));
             if (dt.time().second() >= 30 || (dt.time().second() == 29 && dt.time().msec() >= 999))
                 m = m.addSecs(60);
             return Value::fromText(storageDateTime(m));
@@ -836,7 +841,7 @@ QVariant resultValue(const Value &value, const SqlType &type)
         if (type.isDateTime()) {
             const QDateTime dt = dateTimeFromStorage(value.text);
             if (dt.isValid())
-                return QVariant(dt);
+                return QVariant(QDateTime(dt.date(), dt.time())); // the caller's local time, as a SQL Server client reads it
         }
         return QVariant(value.text);
     }

@@ -93,6 +93,9 @@ Value storeValue(const Value &value, const SqlType &from, const SqlType &to, Dat
 QVariant resultValue(const Value &value, const SqlType &type);
 
 // String to date-time as SQL Server reads it; nullopt with the error number (241 or 242) in *error.
+// datetime has no time zone: the engine's date-times are wall-clock values held as UTC, so that
+// no daylight-saving rule shifts them and no time-zone file is consulted for each one.
+QDateTime civilDateTime(const QDate &date, const QTime &time);
 std::optional<QDateTime> parseDateTime(const QString &text, DateFormat format, int *error);
 QString storageDateTime(const QDateTime &value);      // "yyyy-MM-dd HH:mm:ss.zzz"
 QDateTime dateTimeFromStorage(const QString &text);   // also reads "yyyy-MM-dd"

@@ -2,6 +2,8 @@
 // collation, varchar limits, identity, name errors, and the constructs the engine refuses.
 #include "fixture.h"
 #include <QtTest>
+#include <QScopeGuard>
+#include <ctime>
 
 using namespace fixture;
 
@@ -20,6 +22,7 @@ private slots:
     void collation_data();
     void collation();
     void collationOrder();
+    void dateTimesIgnoreDaylightSaving();
     void boundLikePatterns_data();
     void boundLikePatterns();
     void changes_data();
@@ -250,6 +253,34 @@ void TestEmbeddedSemantics::collationOrder()
     QCOMPARE(runQuery(*m_session, QStringLiteral("select id from Ordem order by t, id")), QStringLiteral("5;6;1;7;2;9;4;3;8"));
     QCOMPARE(runQuery(*m_session, QStringLiteral("select count(*) from (select distinct t from Ordem) d")), QStringLiteral("7"));
     QCOMPARE(runQuery(*m_session, QStringLiteral("select count(*) from Ordem a join Ordem b on a.t = b.t")), QStringLiteral("13"));
+}
+
+// datetime has no time zone: the day clocks go forward holds every hour, and arithmetic counts
+// wall-clock hours, whatever the zone of the machine.
+void TestEmbeddedSemantics::dateTimesIgnoreDaylightSaving()
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "America/New_York"); // clocks went from 02:00 to 03:00 on 8 March 2026
+    tzset();
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", savedZone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    m_session->execute(QStringLiteral("create table Horas (id int, h datetime);"
+                                      "insert into Horas values (1, '2026-03-08 10:00'), (2, '20260308 02:30'), (3, '2026-03-08 01:30:00.007')"),
+                       {});
+    QCOMPARE(runQuery(*m_session, QStringLiteral("select CONVERT(VARCHAR(19), h, 120) from Horas order by id")),
+             QStringLiteral("2026-03-08 10:00:00;2026-03-08 02:30:00;2026-03-08 01:30:00"));
+    QCOMPARE(runQuery(*m_session, QStringLiteral("select CONVERT(VARCHAR(19), DATEADD(hour, 1, h), 120) from Horas where id = 3")),
+             QStringLiteral("2026-03-08 02:30:00"));
+    QCOMPARE(runQuery(*m_session, QStringLiteral("select DATEDIFF(second, a.h, b.h) from Horas a, Horas b where a.id = 3 and b.id = 1")),
+             QStringLiteral("30600"));
+    const sql::RecordSet rows = m_session->query(QStringLiteral("select h from Horas where id = 1"), {});
+    QCOMPARE(rows.value(0, 0).toDateTime(), QDateTime(QDate(2026, 3, 8), QTime(10, 0)));
 }
 
 // A pattern sent as a parameter is matched when the statement runs, plain ASCII texts on a
