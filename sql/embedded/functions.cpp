@@ -359,9 +359,14 @@ void replicateFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 // that does not apply and the general matcher must decide.
 int asciiLike(const unsigned char *v, int vn, const unsigned char *p, int pn)
 {
-    for (int i = 0; i < pn; ++i)
+    bool onlyPercent = pn > 0;
+    for (int i = 0; i < pn; ++i) {
         if (p[i] >= 0x80 || p[i] == '[')
             return -1;
+        onlyPercent = onlyPercent && p[i] == '%';
+    }
+    if (onlyPercent) // every text, an empty one too (the search forms send "%%" for an empty filter)
+        return 1;
     for (int i = 0; i < vn; ++i)
         if (v[i] >= 0x80)
             return -1;
