@@ -2,29 +2,12 @@
 
 #include "platform/inifile.h"
 #include "platform/textfile.h"
+#include "sql/connectionstring.h"
 
 #include <QFileInfo>
 #include <QStringList>
 
 namespace dorvik {
-
-namespace {
-
-// OLE DB's quoting: a value that holds ';', a quote or outer blanks is put in double quotes,
-// with any double quote inside doubled, so it can never add or change another attribute.
-QString attributeValue(const QString &value)
-{
-    const bool needsQuotes = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('"'))
-        || value.contains(QLatin1Char('\''))
-        || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
-    if (!needsQuotes)
-        return value;
-    QString quoted = value;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-} // namespace
 
 std::optional<ConexaoSettings> readConexaoSettings(const QString &folder)
 {
@@ -42,15 +25,15 @@ QString connectionString(const ConexaoSettings &settings, const QString &passwor
 {
     const QStringList pairs = {
         QStringLiteral("Provider=SQLOLEDB.1"),
-        QStringLiteral("Password=") + attributeValue(password),
+        QStringLiteral("Password=") + sql::quotedConnectionValue(password),
         QStringLiteral("Persist Security Info=True"),
         QStringLiteral("User ID=vidora"),
-        QStringLiteral("Initial Catalog=") + attributeValue(settings.database),
-        QStringLiteral("Data Source=") + attributeValue(settings.server),
+        QStringLiteral("Initial Catalog=") + sql::quotedConnectionValue(settings.database),
+        QStringLiteral("Data Source=") + sql::quotedConnectionValue(settings.server),
         QStringLiteral("Use Procedure for Prepare=1"),
         QStringLiteral("Auto Translate=True"),
         QStringLiteral("Packet Size=4096"),
-        QStringLiteral("Workstation ID=") + attributeValue(settings.server),
+        QStringLiteral("Workstation ID=") + sql::quotedConnectionValue(settings.server),
         QStringLiteral("Use Encryption for Data=False"),
         QStringLiteral("Tag with column collation when possible=False"),
     };

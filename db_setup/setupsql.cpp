@@ -1,5 +1,7 @@
 #include "db_setup/setupsql.h"
 
+#include "sql/connectionstring.h"
+
 #include <QStringList>
 
 namespace quindar {
@@ -15,18 +17,6 @@ QString serverRoleStatement(const QString &role)
 {
     return QStringLiteral(" EXEC sys.sp_addsrvrolemember @loginame = N") + quotedLiteral(vidora())
         + QStringLiteral(", @rolename = N") + quotedLiteral(role);
-}
-
-// A server name goes into the connection string as it was typed; one holding ";" or beginning with a
-// quote is quoted, so that it cannot add attributes of its own (another login, another catalog).
-QString connectionValue(const QString &value)
-{
-    const bool plain = !value.contains(QLatin1Char(';')) && !value.startsWith(QLatin1Char('"'))
-        && !value.startsWith(QLatin1Char('\''));
-    if (plain)
-        return value;
-    QString copy = value;
-    return QLatin1Char('"') + copy.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
 } // namespace
@@ -55,7 +45,7 @@ QString conexaoMaster(const QString &servidor)
         QStringLiteral("Integrated Security=SSPI"),
         QStringLiteral("Persist Security Info=False"),
         QStringLiteral("Initial Catalog=master"),
-        QStringLiteral("Data Source=") + connectionValue(servidor),
+        QStringLiteral("Data Source=") + sql::quotedConnectionValue(servidor),
         QStringLiteral("Use Procedure for Prepare=1"),
         QStringLiteral("Auto Translate=True"),
         QStringLiteral("Packet Size=4096"),

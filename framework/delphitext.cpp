@@ -14,17 +14,6 @@ QString trimControls(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-QString connectionValue(const QString &value)
-{
-    const bool needsQuotes = value.contains(QLatin1Char(';')) || value.startsWith(QLatin1Char('\''))
-        || value.startsWith(QLatin1Char('"')) || value != value.trimmed();
-    if (!needsQuotes)
-        return value;
-    QString doubled = value;
-    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
-}
-
 QString errorMessage(const std::exception &error)
 {
     if (const auto *own = dynamic_cast<const platform::Error *>(&error))

@@ -9,6 +9,7 @@
 #include "platform/installation.h"
 #include "platform/odbcsources.h"
 #include "platform/textfile.h"
+#include "sql/connectionstring.h"
 #include <QFileInfo>
 
 namespace {
@@ -73,7 +74,7 @@ bool Tconexao::MontaSenha()
     if (UsaSenha) {
         if (framework::trimControls(Senha).isEmpty())
             Senha = platform::Installation::current().vidoraPassword();
-        ParametroSenha = QStringLiteral("Password=") + framework::connectionValue(Senha) + QLatin1Char(';');
+        ParametroSenha = QStringLiteral("Password=") + sql::quotedConnectionValue(Senha) + QLatin1Char(';');
     } else {
         Senha.clear();
     }
@@ -90,15 +91,15 @@ bool Tconexao::ValidaUsuario()
 QString Tconexao::TextoConexaoServidor() const
 {
     return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;Initial Catalog=tempdb;Data Source=")
-        + framework::connectionValue(Servidor) + QLatin1Char(';') + QStringLiteral("User ID=") + framework::connectionValue(Usuario)
+        + sql::quotedConnectionValue(Servidor) + QLatin1Char(';') + QStringLiteral("User ID=") + sql::quotedConnectionValue(Usuario)
         + QLatin1Char(';') + ParametroSenha;
 }
 
 QString Tconexao::TextoConexaoBanco() const
 {
-    return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;Initial Catalog=") + framework::connectionValue(Banco)
-        + QLatin1Char(';') + QStringLiteral("Data Source=") + framework::connectionValue(Servidor) + QLatin1Char(';')
-        + QStringLiteral("User ID=") + framework::connectionValue(Usuario) + QLatin1Char(';') + ParametroSenha;
+    return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;Initial Catalog=") + sql::quotedConnectionValue(Banco)
+        + QLatin1Char(';') + QStringLiteral("Data Source=") + sql::quotedConnectionValue(Servidor) + QLatin1Char(';')
+        + QStringLiteral("User ID=") + sql::quotedConnectionValue(Usuario) + QLatin1Char(';') + ParametroSenha;
 }
 
 QStringList Tconexao::ParametrosODBC() const

@@ -1,7 +1,7 @@
 #include "tdmdataaccess.h"
-#include "delphitext.h"
 #include "platform/paradox.h"
 #include "sql/connection.h"
+#include "sql/connectionstring.h"
 
 TdmDataAccess *dmDataAccess = nullptr;
 
@@ -31,10 +31,10 @@ QString OdbcAliasDatabase::Param(const QString &name) const
 
 QString OdbcAliasDatabase::ConnectionString() const
 {
-    return QStringLiteral("DSN=") + framework::connectionValue(AliasName) + QStringLiteral(";Initial Catalog=")
-        + framework::connectionValue(Param(QStringLiteral("DATABASE NAME"))) + QStringLiteral(";User ID=")
-        + framework::connectionValue(Param(QStringLiteral("USER NAME"))) + QStringLiteral(";Password=")
-        + framework::connectionValue(Param(QStringLiteral("PASSWORD"))) + QLatin1Char(';');
+    return QStringLiteral("DSN=") + sql::quotedConnectionValue(AliasName) + QStringLiteral(";Initial Catalog=")
+        + sql::quotedConnectionValue(Param(QStringLiteral("DATABASE NAME"))) + QStringLiteral(";User ID=")
+        + sql::quotedConnectionValue(Param(QStringLiteral("USER NAME"))) + QStringLiteral(";Password=")
+        + sql::quotedConnectionValue(Param(QStringLiteral("PASSWORD"))) + QLatin1Char(';');
 }
 
 void OdbcAliasDatabase::Open()

@@ -2,6 +2,7 @@
 
 #include "platform/installation.h"
 #include "platform/regional.h"
+#include "sql/connectionstring.h"
 
 #include <QStringList>
 
@@ -63,21 +64,6 @@ QString itemsFoundText(int rowCount)
     return QStringLiteral("Total de Itens Encontrados: ") + platform::formatFloat(QStringLiteral("###,###,###,##0"), rowCount);
 }
 
-namespace {
-
-QString connectionValue(const QString &value)
-{
-    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\''))
-        && value.trimmed() == value)
-        return value;
-    // OLE DB quoting: double quotes around it, a double quote inside doubled.
-    QString quoted = value;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-} // namespace
-
 QString productConnectionString(const QString &servidor, const QString &banco, const QString &password)
 {
     const QList<QPair<QString, QString>> attributes = {
@@ -96,7 +82,7 @@ QString productConnectionString(const QString &servidor, const QString &banco, c
     };
     QStringList pairs;
     for (const auto &[name, value] : attributes)
-        pairs.append(name + QLatin1Char('=') + connectionValue(value));
+        pairs.append(name + QLatin1Char('=') + sql::quotedConnectionValue(value));
     return pairs.join(QLatin1Char(';'));
 }
 

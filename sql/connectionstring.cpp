@@ -202,6 +202,17 @@ QString toFreeTdsConnectionString(const ConnectionSettings &settings)
     return parts.join(QLatin1Char(';')) + QLatin1Char(';');
 }
 
+QString quotedConnectionValue(const QString &value)
+{
+    const bool needsQuotes = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('"'))
+        || value.contains(QLatin1Char('\'')) || value != value.trimmed();
+    if (!needsQuotes)
+        return value;
+    QString doubled = value;
+    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
 QString redacted(const QString &connectionString)
 {
     QString result = connectionString;

@@ -34,6 +34,11 @@ QString toFreeTdsConnectionString(const ConnectionSettings &settings);
 // the value holds "};".
 QString bracedOdbcValue(const QString &key, const QString &value);
 
+// A value for an ADO-style connection string, quoted as OLE DB reads quotes when it holds ";", a
+// quote or outer blanks (double quotes around it, a double quote inside doubled), so that no value
+// can end its attribute early and add others; any other value comes back unchanged.
+QString quotedConnectionValue(const QString &value);
+
 // The connection string with the password replaced by "****", for messages and logs.
 QString redacted(const QString &connectionString);
 

@@ -116,6 +116,31 @@ private slots:
         }
     }
 
+    void quotedValueReadsBackWhole_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("quoted");
+        QTest::newRow("ordinary") << QStringLiteral("SRV\\LOJA") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("semicolon adding a login") << QStringLiteral("x;Integrated Security=SSPI") << true;
+        QTest::newRow("leading single quote") << QStringLiteral("'abc") << true;
+        QTest::newRow("double quotes inside") << QStringLiteral("a\"b\"c") << true;
+        QTest::newRow("apostrophe inside") << QStringLiteral("D'Avila") << true;
+        QTest::newRow("outer blanks") << QStringLiteral(" pw ") << true;
+    }
+    void quotedValueReadsBackWhole()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, quoted);
+        const QString text = sql::quotedConnectionValue(value);
+        QCOMPARE(text != value, quoted);
+        const sql::ConnectionSettings s = sql::parseConnectionString(
+            QStringLiteral("Provider=SQLOLEDB.1;Password=") + text + QStringLiteral(";User ID=vidora"));
+        QCOMPARE(s.password, value);
+        QCOMPARE(s.userId, QStringLiteral("vidora"));
+        QVERIFY(!s.integratedSecurity);
+    }
+
     void redacted_data()
     {
         QTest::addColumn<QString>("text");
