@@ -1,5 +1,6 @@
 // Prints how long the embedded engine takes to turn T-SQL into SQLite SQL (fresh and from the
 // cache) and how many workstation registration statements it runs per second.
+#include "bench/benchexport.h"
 #include "sql/embedded/parser.h"
 #include "sql/embedded/server.h"
 #include "sql/embedded/session.h"
@@ -10,19 +11,6 @@
 #include <cstdio>
 
 using namespace sql::embedded;
-
-static const char *const exportStatement =
-    "select CONVERT(VARCHAR(40),GETDATE(),112)+ RIGHT('00' + CONVERT(VARCHAR, DATEPART(HOUR, GETDATE())), 2) + RIGHT('00'\n"
-    " + CONVERT(VARCHAR, DATEPART(minute, GETDATE())), 2) as Emissao ,CONVERT(VARCHAR(40),i.DATA,112) as dataEstoque,\n"
-    "e.cod_produto as codInterno, i.CODPRD as EAN, (case when i.QTD<=0 then 0 else i.QTD end) as EmEstoque , 0.0 as EmTransito\n"
-    "from tbInventarioEstoque i\n"
-    "left join estoq e on (i.CODPRD=e.Codprd and i.CODLOJ=e.Codloj)\n"
-    "Left Join Linhas L ON (L.Codprd = E.Codprd)\n"
-    "Left Join Marcas M on (L.Codmar=M.CodMar)\n"
-    "Left Join Fornecedor F on (M.CodForn=F.CodForn)\n"
-    "where I.Codloj='02' and I.DATA between '12/01/2026' and '12/15/2026'\n"
-    "and L.Codmar like '%%' and F.Cgc like '11.222.333/0001-81'\n"
-    "order by i.DATA, e.cod_produto";
 
 int main(int argc, char **argv)
 {
@@ -41,7 +29,7 @@ int main(int argc, char **argv)
         return 1;
     session.execute(QString::fromUtf8(schema.readAll()), {});
 
-    const QString text = QString::fromUtf8(exportStatement);
+    const QString text = stock_export::exportStatement(bench::exportRequest(db::benchExportFilter()));
     const int rounds = 2000;
     QElapsedTimer timer;
     timer.start();
