@@ -1,0 +1,85 @@
+// The generator: table definitions, SQLite CREATE TABLE and CREATE INDEX for the catalog.
+#include "generator.h"
+#include "functions.h"
+
+namespace sql::embedded {
+
+QString storageDeclaration(const SqlType &type)
+{
+    if (type.isString())
+        return QStringLiteral("TEXT COLLATE %1").arg(QLatin1String(collationName));
+    // INT, not INTEGER: an INTEGER PRIMARY KEY would become SQLite's rowid and number a NULL by
+    // itself instead of refusing it.
+    if (type.isInteger())
+        return QStringLiteral("INT");
+    if (type.isNumeric())
+        return QStringLiteral("REAL");
+    return QStringLiteral("TEXT"); // datetime and date: text that sorts in time order
+}
+
+QString createTableSql(const QString &schema, const QString &name, const std::vector<ColumnInfo> &columns,
+                       const QStringList &primaryKey, const std::vector<QStringList> &uniques)
+{
+    QStringList parts;
+    bool identity = false;
+    for (const ColumnInfo &c : columns) {
+        QString part = quoteIdentifier(c.name) + QLatin1Char(' ');
+        if (c.identity) {
+            // The identity is SQLite's rowid: numbered from 1, never reused.
+            part += QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+            identity = true;
+        } else {
+            part += storageDeclaration(c.type);
+            if (!c.nullable)
+                part += QStringLiteral(" NOT NULL");
+        }
+        parts << part;
+    }
+    auto columnList = [](const QStringList &cols) {
+        QStringList quoted;
+        for (const QString &c : cols)
+            quoted << quoteIdentifier(c);
+        return quoted.join(QStringLiteral(", "));
+    };
+    if (!primaryKey.isEmpty()) {
+        // With an identity the declared key is kept as a unique constraint.
+        const bool keyIsIdentity = primaryKey.size() == 1 && std::any_of(columns.begin(), columns.end(), [&](const ColumnInfo &c) {
+            return c.identity && c.name.compare(primaryKey.first(), Qt::CaseInsensitive) == 0;
+        });
+        if (!keyIsIdentity)
+            parts << QStringLiteral("%1 (%2)").arg(identity ? QStringLiteral("UNIQUE") : QStringLiteral("PRIMARY KEY"), columnList(primaryKey));
+    }
+    for (const QStringList &u : uniques)
+        parts << QStringLiteral("UNIQUE (%1)").arg(columnList(u));
+    return QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(quoteIdentifier(schema), quoteIdentifier(name), parts.join(QStringLiteral(", ")));
+}
+
+QString nullKeyIndexSql(const QString &schema, const QString &table, const std::vector<ColumnInfo> &columns,
+                        const QStringList &key, const QString &indexName)
+{
+    // A NULL becomes X'', a zero-length blob: SQLite compares a blob with no number or text as
+    // equal, and no column holds blobs, so it meets only the NULLs of other rows. Rows without a
+    // NULL stay out of the index (they cost their inserts and updates nothing more), and the
+    // key's own index still serves lookups and judges them.
+    QStringList terms;
+    QStringList nullable;
+    for (const QString &name : key) {
+        auto c = std::find_if(columns.begin(), columns.end(), [&](const ColumnInfo &info) { return info.name.compare(name, Qt::CaseInsensitive) == 0; });
+        if (c == columns.end())
+            return QString();
+        const QString column = quoteIdentifier(c->name);
+        if (!c->nullable) {
+            terms << column;
+            continue;
+        }
+        nullable << column + QStringLiteral(" IS NULL");
+        terms << QStringLiteral("ifnull(%1, X'')").arg(column) + (c->type.isString() ? QStringLiteral(" COLLATE %1").arg(QLatin1String(collationName)) : QString());
+    }
+    if (nullable.isEmpty())
+        return QString();
+    return QStringLiteral("CREATE UNIQUE INDEX %1.%2 ON %3 (%4) WHERE %5")
+        .arg(quoteIdentifier(schema), quoteIdentifier(indexName), quoteIdentifier(table), terms.join(QStringLiteral(", ")),
+             nullable.join(QStringLiteral(" OR ")));
+}
+
+} // namespace sql::embedded
