@@ -244,9 +244,13 @@ void TFrmGerarEtiquetas::btnGerarClick()
     label.siglaUF = EdtUF->text();
     label.nomeMunic = EdtMunic->text();
     label.especie = EdtEspecie->text();
-    dorvik::runLabels(ADOConexao, label, EdtQtd->text(), [this](const sql::RecordSet &rows) {
-        m_reportPreview(dorvik::buildLabelPages(rows));
-    });
+    try {
+        dorvik::runLabels(ADOConexao, label, EdtQtd->text(), [this](const sql::RecordSet &rows) {
+            m_reportPreview(dorvik::buildLabelPages(rows));
+        });
+    } catch (const dorvik::QuantityRefused &refused) {
+        showPlainBox(refused.message());
+    }
 }
 
 bool TFrmGerarEtiquetas::eventFilter(QObject *watched, QEvent *event)

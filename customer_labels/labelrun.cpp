@@ -59,6 +59,19 @@ QString quantityText(int n, const QString &typed)
     return QString::number(n) + QLatin1Char('/') + typed;
 }
 
+int checkQuantity(const QString &typed)
+{
+    const int count = parseQuantity(typed);
+    if (count > texts::kLargestQuantity)
+        throw QuantityRefused(texts::quantityAboveLargest());
+    if (count < 1)
+        return 0;
+    const QString longest = quantityText(count, typed);
+    if (longest.size() > kQuantityTextLimit)
+        throw platform::Error(texts::quantityTooLong(longest, kQuantityTextLimit));
+    return count;
+}
+
 QString createLabelTableStatement()
 {
     // Qtd holds what the label prints (up to 20 characters): "10/100" must fit.
@@ -97,12 +110,7 @@ QString dropLabelTableStatement()
 void runLabels(sql::Connection &connection, const LabelFields &fields, const QString &quantityTyped,
                const std::function<void(const sql::RecordSet &)> &showReport)
 {
-    const int count = parseQuantity(quantityTyped);
-    if (count >= 1) {
-        const QString longest = quantityText(count, quantityTyped);
-        if (longest.size() > kQuantityTextLimit)
-            throw platform::Error(texts::quantityTooLong(longest, kQuantityTextLimit));
-    }
+    const int count = checkQuantity(quantityTyped);
 
     connection.execute(createLabelTableStatement());
     try {

@@ -6,6 +6,7 @@
 #include "customer_labels/labelsettings.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
+#include "sql/connection.h"
 #include "sql/connectionstring.h"
 #include "sql/recordset.h"
 
@@ -97,6 +98,8 @@ private slots:
     void parseQuantity_data();
     void parseQuantity();
     void quantityText();
+    void largestQuantity_data();
+    void largestQuantity();
 
     void pagesPerRowCount_data();
     void pagesPerRowCount();
@@ -273,6 +276,53 @@ void TestLabelCore::quantityText()
     QCOMPARE(dorvik::quantityText(2, QStringLiteral("3")), QStringLiteral("2/3"));
     QCOMPARE(dorvik::quantityText(1, QStringLiteral("03")), QStringLiteral("1/03"));
     QCOMPARE(dorvik::quantityText(10, QStringLiteral("100")), QStringLiteral("10/100"));
+}
+
+void TestLabelCore::largestQuantity_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<int>("labels");      // accepted: the labels the run writes
+    QTest::addColumn<QString>("refusal"); // refused: the message (no labels)
+    QTest::addColumn<bool>("ownBox");     // refused with Dorvik's own box, not the default handler
+
+    const QString aboveLargest = QString::fromUtf8("Quantidade inválida: o máximo é 999 volumes");
+    QTest::newRow("zero") << "0" << 0 << QString() << false;
+    QTest::newRow("one") << "1" << 1 << QString() << false;
+    QTest::newRow("the largest") << "999" << 999 << QString() << false;
+    QTest::newRow("the largest with a leading zero") << "0999" << 999 << QString() << false;
+    QTest::newRow("far below zero") << "-99999999" << 0 << QString() << false;
+    QTest::newRow("one above the largest") << "1000" << 0 << aboveLargest << true;
+    QTest::newRow("mistyped 99999999") << "99999999" << 0 << aboveLargest << true;
+    QTest::newRow("largest 32-bit") << "2147483647" << 0 << aboveLargest << true;
+    QTest::newRow("absurd text") << "99999999999999999999 CAIXAS" << 0
+                                 << "'99999999999999999999 CAIXAS' is not a valid integer value" << false;
+}
+
+void TestLabelCore::largestQuantity()
+{
+    QFETCH(QString, quantity);
+    QFETCH(int, labels);
+    QFETCH(QString, refusal);
+    QFETCH(bool, ownBox);
+    if (refusal.isEmpty()) {
+        QCOMPARE(dorvik::checkQuantity(quantity), labels);
+        return;
+    }
+    // Refused before the first statement: on a connection that was never opened, any statement
+    // would fail with the connection's own error instead.
+    sql::Connection never;
+    bool reported = false;
+    try {
+        dorvik::runLabels(never, dorvik::LabelFields{}, quantity, [&](const sql::RecordSet &) { reported = true; });
+        QFAIL("accepted");
+    } catch (const dorvik::QuantityRefused &refused) {
+        QVERIFY(ownBox);
+        QCOMPARE(refused.message(), refusal);
+    } catch (const platform::Error &error) {
+        QVERIFY2(!ownBox, qPrintable(error.message()));
+        QCOMPARE(error.message(), refusal);
+    }
+    QVERIFY(!reported);
 }
 
 void TestLabelCore::pagesPerRowCount_data()

@@ -74,6 +74,8 @@ private slots:
     void labelTexts();
     void refusedQuantities_data();
     void refusedQuantities();
+    void largestQuantity_data();
+    void largestQuantity();
     void quotesInEveryField();
     void failedRunDropsTheTable_data();
     void failedRunDropsTheTable();
@@ -310,9 +312,6 @@ void TestLabels::refusedQuantities_data()
     QTest::newRow("empty") << "" << "'' is not a valid integer value";
     QTest::newRow("letters") << "dois" << "'dois' is not a valid integer value";
     QTest::newRow("beyond 32 bits") << "4294967296" << "'4294967296' is not a valid integer value";
-    QTest::newRow("label text longer than 20 characters")
-        << "1000000000" << QString::fromUtf8("QUANTIDADE INVÁLIDA: A ETIQUETA \"1000000000/1000000000\" PASSA DE 20 "
-                                             "CARACTERES. NENHUMA ETIQUETA FOI GERADA.");
     QTest::newRow("leading zeros beyond 20 characters")
         << "0000000000000000003" << QString::fromUtf8("QUANTIDADE INVÁLIDA: A ETIQUETA \"3/0000000000000000003\" "
                                                       "PASSA DE 20 CARACTERES. NENHUMA ETIQUETA FOI GERADA.");
@@ -330,6 +329,68 @@ void TestLabels::refusedQuantities()
     QCOMPARE(m_dialogs->requests().at(0).text, message);
     QVERIFY(m_previews.isEmpty());
     QVERIFY(!labelTableExists());
+}
+
+void TestLabels::largestQuantity_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<int>("labels"); // accepted: the labels printed
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("refusal"); // refused: the box's text
+    QTest::addColumn<bool>("ownBox");     // Dorvik's own plain box, not the default handler's error box
+
+    const QString aboveLargest = QString::fromUtf8("Quantidade inválida: o máximo é 999 volumes");
+    QTest::newRow("zero") << "0" << 0 << 1 << QString() << false;
+    QTest::newRow("one") << "1" << 1 << 1 << QString() << false;
+    QTest::newRow("the largest") << "999" << 999 << 200 << QString() << false;
+    QTest::newRow("one above the largest") << "1000" << 0 << 0 << aboveLargest << true;
+    QTest::newRow("mistyped 99999999") << "99999999" << 0 << 0 << aboveLargest << true;
+    QTest::newRow("a billion, its label text too long as well") << "1000000000" << 0 << 0 << aboveLargest << true;
+    QTest::newRow("absurd text") << "999 CAIXAS" << 0 << 0 << "'999 CAIXAS' is not a valid integer value" << false;
+}
+
+void TestLabels::largestQuantity()
+{
+    QFETCH(QString, quantity);
+    QFETCH(int, labels);
+    QFETCH(int, pages);
+    QFETCH(QString, refusal);
+    QFETCH(bool, ownBox);
+    lookUp(QStringLiteral("123"));
+    m_window->EdtQtd->setText(quantity);
+
+    if (refusal.isEmpty()) {
+        m_window->btnGerar->click();
+        QVERIFY2(m_dialogs->requests().isEmpty(),
+                 qPrintable(m_dialogs->requests().isEmpty() ? QString() : m_dialogs->requests().at(0).text));
+        QCOMPARE(m_previews.size(), 1);
+        QCOMPARE(m_previews.at(0).size(), pages);
+        const QStringList printed = fieldTexts(m_previews.at(0), QStringLiteral("Qtd"));
+        QCOMPARE(printed.size(), labels);
+        if (labels > 0)
+            QCOMPARE(printed.last(), QStringLiteral("%1/%2").arg(labels).arg(quantity));
+        QVERIFY(!labelTableExists());
+        return;
+    }
+
+    // A label table already there, empty: a run that got as far as its create statement would
+    // fail on it with the server's error, and no insert could pass unseen.
+    m_window->connection().execute(dorvik::createLabelTableStatement());
+    m_window->btnGerar->click();
+    QCOMPARE(m_dialogs->requests().size(), 1);
+    const platform::MessageRequest &box = m_dialogs->requests().at(0);
+    QCOMPARE(box.text, refusal);
+    if (ownBox) {
+        QCOMPARE(box.style, MessageStyle::MessageBox);
+        QCOMPARE(box.icon, MessageIcon::None);
+        QCOMPARE(box.caption, QStringLiteral("Dorvik"));
+        QCOMPARE(box.buttons, unsigned(platform::MessageButton::Ok));
+    } else {
+        QCOMPARE(box.icon, MessageIcon::Error);
+    }
+    QVERIFY(m_previews.isEmpty());
+    QCOMPARE(m_window->connection().query(QStringLiteral("select * from #relatorioClienteEtiqueta")).rowCount(), 0);
+    m_window->connection().execute(dorvik::dropLabelTableStatement());
 }
 
 void TestLabels::quotesInEveryField()
