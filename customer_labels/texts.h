@@ -18,8 +18,8 @@ inline QString notAnInteger(const QString &text)
 // The most volumes one label run prints. "999/999" is the longest volume text of three digits, the
 // widest the quantity column was widened for; 999 labels are already 200 pages for one customer,
 // and they reach the preview in a fraction of a second. The preview holds every page in memory
-// (some 80 KB each): ten times as many froze the window for seconds and took about 200 MB more,
-// and a quantity that large is in practice a mistyped field.
+// (some 80 KB each): ten times as many froze the window for close to two seconds with some 200 MB
+// resident, and a quantity that large is in practice a mistyped field.
 constexpr int kLargestQuantity = 999;
 
 // A quantity above kLargestQuantity, refused before any label is written.
