@@ -659,9 +659,9 @@ void EmbeddedSession::consumeIdentity(const QString &schema, const QString &tabl
     // of the rows inserted before the failure and the failing row's own.
     const QString sequence = quoteIdentifier(schema) + QStringLiteral(".sqlite_sequence");
     const qint64 inserted = m_lastRowInserted;
-    execSql(m_db, QStringLiteral("UPDATE %1 SET seq = max(seq, %3) + 1 WHERE name = %2").arg(sequence, quoteString(table)).arg(inserted));
+    execSql(m_db, QStringLiteral("UPDATE %1 SET seq = max(seq, %3) + 1 WHERE name = %2").arg(sequence, quoteString(table), QString::number(inserted)));
     if (sqlite3_changes(m_db) == 0)
-        execSql(m_db, QStringLiteral("INSERT INTO %1 (name, seq) VALUES (%2, %3)").arg(sequence, quoteString(table)).arg(inserted + 1));
+        execSql(m_db, QStringLiteral("INSERT INTO %1 (name, seq) VALUES (%2, %3)").arg(sequence, quoteString(table), QString::number(inserted + 1)));
 }
 
 EmbeddedSession::Result EmbeddedSession::run(const Statement &statement, const Params &params)
@@ -850,8 +850,7 @@ void EmbeddedSession::createTable(const CreateTableStatement &s)
     catalog::addTable(m_db, schema, info);
     if (seed != 1)
         execSql(m_db, QStringLiteral("INSERT INTO %1.sqlite_sequence(name, seq) VALUES (%2, %3)")
-                          .arg(quoteIdentifier(schema), quoteString(name))
-                          .arg(seed - 1));
+                          .arg(quoteIdentifier(schema), quoteString(name), QString::number(seed - 1)));
     savepoint.commit();
 }
 

@@ -43,6 +43,8 @@ private slots:
     void failedInsertUsesIdentity();
     void uniqueKeys_data();
     void uniqueKeys();
+    void percentInText_data();
+    void percentInText();
 
 private:
     void columns();
@@ -909,6 +911,25 @@ void TestEmbeddedConformance::uniqueKeys()
     QCOMPARE(runExecute(*m_session, setup), QStringLiteral("1"));
     const QString actual = runExecute(*m_session, duplicate);
     QVERIFY2(actual.startsWith(expected), qPrintable(actual));
+}
+
+// --- a "%1" written in a statement is text like any other: no later step fills it in ------------
+void TestEmbeddedConformance::percentInText_data()
+{
+    columns();
+    row("duplicate key in a table whose name holds percent and digit",
+        "create table [u%1] (id int identity, a int unique); insert into [u%1] (a) values (1); insert into [u%1] (a) values (1)",
+        "Msg 2627: Violation of UNIQUE KEY constraint 'UQ_u%1_a'. Cannot insert duplicate key in object 'dbo.u%1'.",
+        "Database engine errors 2000-2999; CREATE TABLE");
+    row("identity seed of a table whose name holds percent and digit",
+        "create table [s%1] (id int identity(5,1), a int); insert into [s%1] (a) values (1); select id from [s%1]", "5", "CREATE TABLE (IDENTITY)");
+    row("refused function whose name holds percent and digit", "select dbo.[f%1](1)",
+        "Msg 0: A user-defined function (dbo.f%1) is not supported by the embedded engine (line 1, column 8).", "CREATE FUNCTION");
+}
+
+void TestEmbeddedConformance::percentInText()
+{
+    check();
 }
 
 QTEST_GUILESS_MAIN(TestEmbeddedConformance)
