@@ -157,7 +157,7 @@ inline SqlError decimalDigits()
 // The refusal of a construct written at a place of the statement.
 inline SqlError notSupportedAt(const QString &construct, int line, int column)
 {
-    return error(0, QStringLiteral("%1 is not supported by the embedded engine (line %2, column %3).").arg(construct).arg(line).arg(column));
+    return error(0, QStringLiteral("%1 is not supported by the embedded engine (line %2, column %3).").arg(construct, QString::number(line), QString::number(column)));
 }
 // A text past SQLite's limit on a value's size: SQL Server's (max) texts hold up to 2 GB.
 inline SqlError textTooLong(qint64 bytes)

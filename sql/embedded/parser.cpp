@@ -130,10 +130,7 @@ private:
 
     [[noreturn]] void unsupported(const QString &construct, const Token &at) const
     {
-        throw messages::error(0, QStringLiteral("%1 is not supported by the embedded engine (line %2, column %3).")
-                                     .arg(construct)
-                                     .arg(at.position.line)
-                                     .arg(at.position.column));
+        throw messages::notSupportedAt(construct, at.position.line, at.position.column);
     }
 
     static bool startsStatement(const Token &t)
@@ -601,7 +598,7 @@ private:
         const int most = type.isUnicode() ? 4000 : 8000;
         if (type.isString() && type.length > most)
             throw messages::error(131, QStringLiteral("The size (%1) given to the type '%2' exceeds the maximum allowed for any data type (%3).")
-                                           .arg(type.length).arg(n.toLower()).arg(most));
+                                           .arg(QString::number(type.length), n.toLower(), QString::number(most)));
         if (type.base == BaseType::Decimal) {
             if (type.precision == 0)
                 throw messages::error(1001, QStringLiteral("Line %1: Length or precision specification 0 is invalid.").arg(t.position.line));
