@@ -67,7 +67,7 @@ QString newDatabaseFile(const QString &folder, const QString &database)
         base = QStringLiteral("database");
     QString name = base + QStringLiteral(".sqlite");
     for (int i = 2; QFileInfo::exists(QDir(folder).absoluteFilePath(name)); ++i)
-        name = QStringLiteral("%1_%2.sqlite").arg(base).arg(i);
+        name = QStringLiteral("%1_%2.sqlite").arg(base, QString::number(i));
     return QDir(folder).absoluteFilePath(name);
 }
 
@@ -323,9 +323,7 @@ void Server::create(const QString &folder)
             QFile::remove(path);
             files::createDatabaseFile(path, n);
             execSql(db, QStringLiteral("INSERT INTO __tsql_databases VALUES (%1, %2, %3, %4)")
-                            .arg(quoteString(n))
-                            .arg(id++)
-                            .arg(quoteString(n + QStringLiteral(".sqlite")), now));
+                            .arg(quoteString(n), QString::number(id++), quoteString(n + QStringLiteral(".sqlite")), now));
         }
         execSql(db, QStringLiteral("PRAGMA journal_mode=WAL"));
     } catch (...) {

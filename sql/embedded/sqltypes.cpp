@@ -636,7 +636,7 @@ qint64 checkRange(qint64 v, const SqlType &from, const SqlType &to)
         return v != 0 ? 1 : 0;
     if (v < integerMinimum(to.base) || v > integerMaximum(to.base)) {
         if ((to.base == BaseType::TinyInt || to.base == BaseType::SmallInt) && (from.isInteger() || from.base == BaseType::Null))
-            throw messages::error(220, QStringLiteral("Arithmetic overflow error for data type %1, value = %2.").arg(to.name()).arg(v));
+            throw messages::error(220, QStringLiteral("Arithmetic overflow error for data type %1, value = %2.").arg(to.name(), QString::number(v)));
         throw messages::arithmeticOverflow(to.name()); // "converting expression to data type int"
     }
     return v;
