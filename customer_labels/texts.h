@@ -33,8 +33,7 @@ inline QString quantityTooLong(const QString &labelText, int limit)
 {
     return QStringLiteral("QUANTIDADE INVÁLIDA: A ETIQUETA \"%1\" PASSA DE %2 CARACTERES. "
                           "NENHUMA ETIQUETA FOI GERADA.")
-        .arg(labelText)
-        .arg(limit);
+        .arg(labelText, QString::number(limit));
 }
 
 } // namespace dorvik::texts

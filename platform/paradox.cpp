@@ -365,14 +365,14 @@ ParadoxTable ParadoxTable::read(const QString &path)
     QByteArray buffer(recordSize, '\0');
     for (int r = 0; r < numRecords; ++r) {
         if (!PX_get_record(doc.get(), r, buffer.data()))
-            throw Error(QStringLiteral("Cannot read record %1 of the table %2: %3").arg(r + 1).arg(path, lastError));
+            throw Error(QStringLiteral("Cannot read record %1 of the table %2: %3").arg(QString::number(r + 1), path, lastError));
         QStringList row;
         int offset = 0;
         for (int i = 0; i < numFields; ++i) {
             try {
                 row.append(fieldText(doc.get(), fields[i], buffer.data() + offset, recoded));
             } catch (const BadValue &bad) {
-                damaged(path, QStringLiteral("field %1 of record %2 holds %3").arg(i + 1).arg(r + 1).arg(bad.reason));
+                damaged(path, QStringLiteral("field %1 of record %2 holds %3").arg(QString::number(i + 1), QString::number(r + 1), bad.reason));
             }
             offset += fields[i].px_flen;
         }
