@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/odbcsources.h"
 #include "platform/textfile.h"
+#include "platform/tests/withoutroot.h"
 #include "quindarfixture.h"
 #include "sql/connectionstring.h"
 #include "sql/sqlerror.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +111,7 @@ private slots:
     void configIniKeepsOtherLines();
     void configIniCreatedWhenMissing();
     void configIniNotWritableStopsTheRun();
+    void configIniWriteProtectedStopsTheRun();
     void dataSourceCreatedThenKept();
     void connectionFailureLeavesNoLine();
     void integratedSecurityIsTheServerFolderOwner();
@@ -425,6 +428,43 @@ void TestQuindarSetup::configIniNotWritableStopsTheRun()
     }
     QCOMPARE(trace.lines().constLast(), u"3. Já Existe Usuário Vidora..."_s);
     QCOMPARE(platform::OdbcDataSources::value(u"VIDORA"_s, u"Server"_s), std::optional<QString>(u"ANTES"_s));
+}
+
+void TestQuindarSetup::configIniWriteProtectedStopsTheRun()
+{
+    // As a user without root, whose write-protected config.ini its folder would let be replaced.
+    // The child sends back, as its error, the run's error, its last line and what became of the file.
+    const QByteArray before = "[Conexao]\r\nServer=SERVIDOR-ANTIGO\r\nDatabase=Pluvet\r\n";
+    const auto run = platform::testing::runWithoutRoot([](const QString &) {}, [&](const QString &) {
+        Installation installation;
+        installation.createDatabase();
+        installation.createLogin();
+        writeAll(installation.backupPath(), "a backup the run need not restore");
+        writeAll(installation.configPath(), before);
+        ::chmod(QFile::encodeName(installation.configPath()).constData(), 0444);
+
+        sql::Connection connection;
+        Trace trace;
+        quindar::QuindarSetup setup(connection, installation.programFolder(), trace);
+        QString error = u"no error"_s;
+        try {
+            setup.Executa(inputsFor(installation));
+        } catch (const platform::FileError &e) {
+            error = e.message().replace(installation.programFolder(), u"<Quindar>"_s);
+        }
+        struct stat info {};
+        ::stat(QFile::encodeName(installation.configPath()).constData(), &info);
+        QFile config(installation.configPath());
+        const bool kept = config.open(QIODevice::ReadOnly) && config.readAll() == before && (info.st_mode & 07777) == 0444;
+        throw platform::Error(QStringList{error, trace.lines().value(trace.lines().size() - 1), kept ? u"kept"_s : u"changed"_s}
+                                  .join(u'\n'));
+    });
+    if (!run.skipped.isEmpty())
+        QSKIP(qPrintable(run.skipped));
+    QVERIFY2(run.broken.isEmpty(), qPrintable(run.broken));
+    QCOMPARE(run.error.split(u'\n'),
+             (QStringList{u"Cannot write the file <Quindar>/config.ini: "_s + QString::fromLocal8Bit(std::strerror(EACCES)),
+                          u"3. Já Existe Usuário Vidora..."_s, u"kept"_s}));
 }
 
 void TestQuindarSetup::dataSourceCreatedThenKept()

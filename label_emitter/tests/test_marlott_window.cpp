@@ -8,6 +8,8 @@
 #include "platform/regional.h"
 #include "platform/tests/accessiblenames.h"
 #include "platform/tests/eventloopguard.h"
+#include "platform/tests/fixtures.h"
+#include "platform/tests/withoutroot.h"
 #include "regionalfixtures.h"
 
 #include <QAccessible>
@@ -22,6 +24,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <cstring>
+#include <sys/stat.h>
 
 using platform::MessageButton;
 using platform::MessageIcon;
@@ -81,6 +86,7 @@ private slots:
     void closeWithoutSettingsFileCreatesIt();
     void closeWhenSettingsCannotBeWritten_data();
     void closeWhenSettingsCannotBeWritten();
+    void closeWhenSettingsAreWriteProtected();
     void quantityNotANumber();
     void printWithoutProductRow();
     void printMissingLayout();
@@ -377,6 +383,38 @@ void TestMarlottWindow::closeWhenSettingsCannotBeWritten()
     QVERIFY(form->isHidden());
     QCOMPARE(m_dialogs->requests().size(), 1);
     QCOMPARE(m_dialogs->requests().first().icon, MessageIcon::Error);
+}
+
+void TestMarlottWindow::closeWhenSettingsAreWriteProtected()
+{
+    // As a user without root, whose write-protected config.ini its folder would let be replaced.
+    // The child sends back the text of the one box as its error; anything else it saw, as another.
+    const auto run = platform::testing::runWithoutRoot(
+        [](const QString &folder) {
+            const QString settings = platform::testing::writeFixture(folder + QStringLiteral("/config.ini"),
+                                                                     "[Parametros]\r\nModeloEtiqueta=0\r\n");
+            ::chmod(QFile::encodeName(settings).constData(), 0444);
+        },
+        [this](const QString &folder) {
+            m_form = new TfrmMarlotts(folder);
+            m_form->show();
+            m_form->rgModeloEtiqueta->findChildren<QRadioButton *>().at(1)->click(); // "2 Colunas"
+            QSignalSpy closed(m_form, &TfrmMarlotts::closed);
+            m_form->btnFechar->click();
+            if (closed.size() != 1 || !m_form->isHidden())
+                throw platform::Error(QStringLiteral("the window stayed open"));
+            if (m_dialogs->requests().size() != 1 || m_dialogs->requests().first().icon != MessageIcon::Error)
+                throw platform::Error(QStringLiteral("%1 boxes").arg(m_dialogs->requests().size()));
+            throw platform::Error(m_dialogs->requests().first().text);
+        });
+    if (!run.skipped.isEmpty())
+        QSKIP(qPrintable(run.skipped));
+    QVERIFY2(run.broken.isEmpty(), qPrintable(run.broken));
+    QVERIFY2(run.error.startsWith(QStringLiteral("Cannot write the file /")), qPrintable(run.error));
+    QVERIFY2(run.error.endsWith(QStringLiteral("/work/config.ini: ") + QString::fromLocal8Bit(std::strerror(EACCES))),
+             qPrintable(run.error));
+    QCOMPARE(run.after, run.before);
+    QCOMPARE(run.modesAfter, run.modesBefore);
 }
 
 void TestMarlottWindow::quantityNotANumber()

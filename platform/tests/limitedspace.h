@@ -6,7 +6,8 @@
 //    own reason (ENOSPC);
 //  - FileSizeLimit: the child's file size limit (RLIMIT_FSIZE) set to `room` bytes, so that a write
 //    past it fails (EFBIG) on any file system and for any user: the failure path always runs.
-// The child reports what the writer threw and the work folder's files before and after.
+// The child reports what the writer threw and the work folder's files (and their modes) before
+// and after. Other conditions (a user without root, see withoutroot.h) run through the same child.
 #include "platform/errors.h"
 
 #include <QByteArray>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -26,6 +28,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +41,7 @@ struct LimitedRun {
     QString broken;  // the test's own set-up failed
     QString error;   // the message the writer threw; empty when it returned
     QMap<QString, QByteArray> before, after; // the work folder's files (relative path -> content)
+    QMap<QString, uint> modesBefore, modesAfter; // their permission bits
 };
 
 // The reason the system gives when the limit is reached.
@@ -53,16 +57,36 @@ inline QString systemFailure(const char *what)
     return QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno)));
 }
 
+// A symbolic link is noted as "-> " and the text it holds, the file it names on its own.
 inline QMap<QString, QByteArray> filesIn(const QString &folder)
 {
     QMap<QString, QByteArray> files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        const QString name = QDir(folder).relativeFilePath(path);
+        char link[PATH_MAX];
+        const ssize_t length = ::readlink(QFile::encodeName(path).constData(), link, sizeof link);
         QFile file(path);
-        files.insert(QDir(folder).relativeFilePath(path), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+        if (length >= 0)
+            files.insert(name, "-> " + QByteArray(link, length));
+        else
+            files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
     }
     return files;
+}
+
+inline QMap<QString, uint> modesIn(const QString &folder)
+{
+    QMap<QString, uint> modes;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat info {};
+        const bool known = ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+        modes.insert(QDir(folder).relativeFilePath(path), known ? info.st_mode & 07777 : 0);
+    }
+    return modes;
 }
 
 inline bool writeText(const char *path, const QByteArray &text)
@@ -75,8 +99,9 @@ inline bool writeText(const char *path, const QByteArray &text)
     return ok;
 }
 
-// In the child: a tmpfs of sizeBytes mounted on mountPoint, seen by this process alone.
-inline QString mountSmallFileSystem(const QString &mountPoint, qint64 sizeBytes)
+// In the child: mounts of its own from here on, which no other process sees (as root, or as a user
+// who is root of a user namespace of its own). Returns why they could not be had.
+inline QString enterPrivateMounts()
 {
     const uid_t uid = ::geteuid();
     const gid_t gid = ::getegid();
@@ -92,6 +117,14 @@ inline QString mountSmallFileSystem(const QString &mountPoint, qint64 sizeBytes)
     }
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return systemFailure("making the mounts private");
+    return QString();
+}
+
+// In the child: a tmpfs of sizeBytes mounted on mountPoint, seen by this process alone.
+inline QString mountSmallFileSystem(const QString &mountPoint, qint64 sizeBytes)
+{
+    if (const QString failure = enterPrivateMounts(); !failure.isEmpty())
+        return failure;
     const QByteArray options = "size=" + QByteArray::number(sizeBytes) + ",mode=0700";
     if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0)
         return systemFailure("mount -t tmpfs");
@@ -124,7 +157,7 @@ inline void sendAndExit(int fd, const LimitedRun &run)
 {
     QByteArray report;
     QDataStream out(&report, QIODevice::WriteOnly);
-    out << run.skipped << run.broken << run.error << run.before << run.after;
+    out << run.skipped << run.broken << run.error << run.before << run.after << run.modesBefore << run.modesAfter;
     qsizetype done = 0;
     while (done < report.size()) {
         const ssize_t n = ::write(fd, report.constData() + done, size_t(report.size() - done));
@@ -135,13 +168,26 @@ inline void sendAndExit(int fd, const LimitedRun &run)
     ::_exit(0); // no destructor or exit handler of the test runs twice
 }
 
-} // namespace detail
+using FolderStep = std::function<void(const QString &folder)>;
+// A step in the child that returns why it failed, or nothing.
+using ChildStep = std::function<QString(const QString &base)>;
 
-// prepare(folder) writes what the writer will replace, with room to spare; write(folder) then runs
-// under the limit. fileSystemSize is the tmpfs's size (room for what prepare makes).
-inline LimitedRun runWithLimitedSpace(SpaceLimit limit, qint64 room, const std::function<void(const QString &folder)> &prepare,
-                                      const std::function<void(const QString &folder)> &write,
-                                      qint64 fileSystemSize = 1024 * 1024)
+inline QString tryStep(const FolderStep &step, const QString &folder)
+{
+    try {
+        step(folder);
+    } catch (const platform::Error &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+    return QString();
+}
+
+// In a child process: enter(base) sets the condition up (its failure skips the run), prepare(folder)
+// writes what the writer will replace, limit(base) makes the limit, write(folder) runs under it;
+// the work folder's files are noted before and after.
+inline LimitedRun runInChild(const ChildStep &enter, const FolderStep &prepare, const ChildStep &limit, const FolderStep &write)
 {
     LimitedRun run;
     QTemporaryDir scratch;
@@ -152,50 +198,31 @@ inline LimitedRun runWithLimitedSpace(SpaceLimit limit, qint64 room, const std::
     }
     const pid_t child = ::fork();
     if (child < 0) {
-        run.broken = detail::systemFailure("fork");
+        run.broken = systemFailure("fork");
         return run;
     }
     if (child == 0) {
         ::close(channel[0]);
         const QString base = scratch.path();
-        if (limit == SpaceLimit::SmallFileSystem) {
-            run.skipped = detail::mountSmallFileSystem(base, fileSystemSize);
-            if (!run.skipped.isEmpty()) {
-                run.skipped = QStringLiteral("no small file system can be made here (%1)").arg(run.skipped);
-                detail::sendAndExit(channel[1], run);
-            }
-        }
+        run.skipped = enter(base);
+        if (!run.skipped.isEmpty())
+            sendAndExit(channel[1], run);
         const QString folder = base + QStringLiteral("/work");
-        try {
-            QDir().mkpath(folder);
-            prepare(folder);
-        } catch (const platform::Error &e) {
-            run.broken = QStringLiteral("prepare: ") + e.message();
-        } catch (const std::exception &e) {
-            run.broken = QStringLiteral("prepare: ") + QString::fromLocal8Bit(e.what());
-        }
+        if (!QDir().mkpath(folder))
+            run.broken = QStringLiteral("cannot make the work folder ") + folder;
+        else if (const QString failure = tryStep(prepare, folder); !failure.isEmpty())
+            run.broken = QStringLiteral("prepare: ") + failure;
         if (!run.broken.isEmpty())
-            detail::sendAndExit(channel[1], run);
-        run.before = detail::filesIn(folder);
-        if (limit == SpaceLimit::SmallFileSystem) {
-            run.broken = detail::fill(base + QStringLiteral("/filler"), room);
-        } else {
-            std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead of ending the process
-            const rlimit size{rlim_t(room), rlim_t(room)};
-            if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
-                run.broken = detail::systemFailure("setrlimit(RLIMIT_FSIZE)");
-        }
+            sendAndExit(channel[1], run);
+        run.before = filesIn(folder);
+        run.modesBefore = modesIn(folder);
+        run.broken = limit(base);
         if (!run.broken.isEmpty())
-            detail::sendAndExit(channel[1], run);
-        try {
-            write(folder);
-        } catch (const platform::Error &e) {
-            run.error = e.message();
-        } catch (const std::exception &e) {
-            run.error = QString::fromLocal8Bit(e.what());
-        }
-        run.after = detail::filesIn(folder);
-        detail::sendAndExit(channel[1], run);
+            sendAndExit(channel[1], run);
+        run.error = tryStep(write, folder);
+        run.after = filesIn(folder);
+        run.modesAfter = modesIn(folder);
+        sendAndExit(channel[1], run);
     }
 
     ::close(channel[1]);
@@ -217,8 +244,32 @@ inline LimitedRun runWithLimitedSpace(SpaceLimit limit, qint64 room, const std::
         return run;
     }
     QDataStream in(report);
-    in >> run.skipped >> run.broken >> run.error >> run.before >> run.after;
+    in >> run.skipped >> run.broken >> run.error >> run.before >> run.after >> run.modesBefore >> run.modesAfter;
     return run;
+}
+
+} // namespace detail
+
+// prepare(folder) writes what the writer will replace, with room to spare; write(folder) then runs
+// under the limit. fileSystemSize is the tmpfs's size (room for what prepare makes).
+inline LimitedRun runWithLimitedSpace(SpaceLimit limit, qint64 room, const std::function<void(const QString &folder)> &prepare,
+                                      const std::function<void(const QString &folder)> &write,
+                                      qint64 fileSystemSize = 1024 * 1024)
+{
+    const auto enter = [&](const QString &base) {
+        if (limit != SpaceLimit::SmallFileSystem)
+            return QString();
+        const QString failure = detail::mountSmallFileSystem(base, fileSystemSize);
+        return failure.isEmpty() ? failure : QStringLiteral("no small file system can be made here (%1)").arg(failure);
+    };
+    const auto limitSpace = [&](const QString &base) {
+        if (limit == SpaceLimit::SmallFileSystem)
+            return detail::fill(base + QStringLiteral("/filler"), room);
+        std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead of ending the process
+        const rlimit size{rlim_t(room), rlim_t(room)};
+        return ::setrlimit(RLIMIT_FSIZE, &size) == 0 ? QString() : detail::systemFailure("setrlimit(RLIMIT_FSIZE)");
+    };
+    return detail::runInChild(enter, prepare, limitSpace, write);
 }
 
 } // namespace platform::testing

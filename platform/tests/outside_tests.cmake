@@ -12,4 +12,7 @@ target_compile_definitions(platform_odbc_startup_test PRIVATE ODBC_STARTUP_PROBE
 add_dependencies(platform_odbc_startup_test platform_odbc_startup_probe)
 # Every writer of the platform on a disk that runs out (a small file system, a file size limit).
 pluvet_add_test(NAME platform_fulldisk_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_fulldisk.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/limitedspace.h LIBS platform)
+  ${CMAKE_CURRENT_LIST_DIR}/limitedspace.h ${CMAKE_CURRENT_LIST_DIR}/writers.h LIBS platform)
+# The file writer: links, long names, protected files (as a user without root), a killed writer.
+pluvet_add_test(NAME platform_atomicfile_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_atomicfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/limitedspace.h ${CMAKE_CURRENT_LIST_DIR}/withoutroot.h ${CMAKE_CURRENT_LIST_DIR}/writers.h LIBS platform)

@@ -2,131 +2,20 @@
 // and leaves what it replaces exactly as it was, with no partial new file.
 #include "platform/atomicfile.h"
 #include "platform/errors.h"
-#include "platform/inifile.h"
-#include "platform/installation.h"
-#include "platform/odbcsources.h"
 #include "platform/printerport.h"
-#include "platform/textfile.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 #include <QTest>
 
 #include <sys/stat.h>
 
 #include "platform/tests/fixtures.h"
 #include "platform/tests/limitedspace.h"
+#include "platform/tests/writers.h"
 
 using namespace platform;
 using namespace platform::testing;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-enum class Writer { TextFile, IniKey, InstallationSettings, OdbcIni, PrinterFile };
-
-// About 5 KB of text lines: more than one page of a file system.
-QStringList someLines(const QString &tag)
-{
-    QStringList lines;
-    for (int i = 0; i < 100; ++i)
-        lines.append(u"%1 line %2 of the file, in Windows-1252: ação"_s.arg(tag).arg(i, 3, 10, QLatin1Char('0')));
-    return lines;
-}
-
-QString randomText(int length)
-{
-    QString text;
-    for (int i = 0; i < length; ++i)
-        text.append(QChar(u'a' + QRandomGenerator::global()->bounded(26)));
-    return text;
-}
-
-// odbc.ini in the form the installer writes back ("Key=Value", a blank line after each section),
-// a few bytes short of a page, so that the new value takes a second one.
-QByteArray odbcIniOfAPage()
-{
-    QByteArray bytes = "[ODBC Data Sources]\nVIDORA=FreeTDS\n\n[VIDORA]\nDriver=FreeTDS\nDatabase=Pluvet\n\n";
-    for (int i = 0; bytes.size() < 3900; ++i)
-        bytes += "[Loja" + QByteArray::number(i) + "]\nDriver=FreeTDS\nServer=loja" + QByteArray::number(i) + "\n\n";
-    const QByteArray notes = "[Notas]\nTexto=";
-    bytes += notes + QByteArray(4090 - bytes.size() - notes.size() - 2, 'x') + "\n\n";
-    return bytes;
-}
-
-QString targetName(Writer writer)
-{
-    switch (writer) {
-    case Writer::TextFile:
-        return u"lines.txt"_s;
-    case Writer::IniKey:
-        return u"config.ini"_s;
-    case Writer::InstallationSettings:
-        return Installation::fileName();
-    case Writer::OdbcIni:
-        return u"odbc/odbc.ini"_s;
-    case Writer::PrinterFile:
-        return u"printer.prn"_s;
-    }
-    return QString();
-}
-
-void prepare(Writer writer, const QString &folder)
-{
-    const QString target = QDir(folder).filePath(targetName(writer));
-    switch (writer) {
-    case Writer::TextFile:
-        writeTextLines(target, someLines(u"old"_s));
-        break;
-    case Writer::IniKey: {
-        QStringList lines{u"[Conexao]"_s, u"Server=ANTIGO"_s, u"Database=Pluvet"_s, u"[Parametros]"_s};
-        for (int i = 0; i < 150; ++i)
-            lines.append(u"Chave%1=valor %1 do arquivo"_s.arg(i));
-        writeTextLines(target, lines);
-        break;
-    }
-    case Writer::InstallationSettings:
-        Installation::write(folder, randomText(24), u"server"_s, QString());
-        break;
-    case Writer::OdbcIni:
-        QDir(folder).mkpath(u"odbc"_s);
-        writeFixture(target, odbcIniOfAPage());
-        // The installer reads the folder once per process; this child has not asked it yet.
-        qputenv("ODBCSYSINI", QFile::encodeName(QDir(folder).filePath(u"odbc"_s)));
-        break;
-    case Writer::PrinterFile:
-        writeFixture(QDir(folder).filePath(u"Etiqueta.txt"_s), toCp1252(someLines(u"job"_s).join(u"\r\n"_s)));
-        break;
-    }
-}
-
-void write(Writer writer, const QString &folder)
-{
-    const QString target = QDir(folder).filePath(targetName(writer));
-    switch (writer) {
-    case Writer::TextFile:
-        writeTextLines(target, someLines(u"new"_s));
-        break;
-    case Writer::IniKey:
-        IniFile(target).writeString(u"Conexao"_s, u"Server"_s, u"SERVIDOR-NOVO"_s);
-        break;
-    case Writer::InstallationSettings:
-        // A long password: the new file is more than a page.
-        Installation::write(folder, randomText(5000), u"server"_s, QString());
-        break;
-    case Writer::OdbcIni:
-        OdbcDataSources::setValue(u"VIDORA"_s, u"Server"_s, u"SERVIDOR-NOVO"_s);
-        break;
-    case Writer::PrinterFile: {
-        QString error;
-        if (!deliverPrintJob(QDir(folder).filePath(u"Etiqueta.txt"_s), target, &error))
-            throw FileError(error);
-        break;
-    }
-    }
-}
-
-} // namespace
 
 class FullDiskTest : public QObject {
     Q_OBJECT
