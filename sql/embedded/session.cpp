@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <optional>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -82,6 +83,29 @@ QString osUserName(uid_t uid)
 {
     const passwd *pw = getpwuid(uid);
     return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
+}
+
+// With XACT_ABORT OFF an error ends its batch, but for those that end only their own statement:
+// constraint violations ("Batches"), a text cut by an INSERT or UPDATE (SET ANSI_WARNINGS), and
+// arithmetic errors, overflow and divide by zero (SET ARITHABORT: the query ends, the batch does
+// not). Conversion errors and the rest end the batch.
+bool endsOnlyItsStatement(int number)
+{
+    switch (number) {
+    case 515:  // NULL into a NOT NULL column
+    case 2601: // duplicate key of a unique index
+    case 2627: // duplicate key of a PRIMARY KEY or UNIQUE constraint
+    case 8152: // string or binary data would be truncated
+    case 8115: // arithmetic overflow converting to a type
+    case 220:  // arithmetic overflow for tinyint and smallint
+    case 232:  // arithmetic overflow of a float into a whole number
+    case 8134: // divide by zero
+    case 517:  // DATEADD past the type's range: an overflow
+    case 535:  // DATEDIFF past int: an overflow
+        return true;
+    default:
+        return false;
+    }
 }
 
 int progressHandler(void *data)
@@ -718,19 +742,31 @@ EmbeddedSession::Result EmbeddedSession::run(const Statement &statement, const P
 
 EmbeddedSession::Result EmbeddedSession::runBatch(const QString &text, const Params &params, bool wantRows)
 {
-    const auto batch = parsed(text);
+    const auto batch = parsed(text); // a syntax error runs none of the batch
     Result last;
     Result first;
     bool haveRows = false;
+    std::optional<SqlError> failed;
     for (const StatementPtr &statement : *batch) {
-        Result r = run(*statement, params);
-        if (r.hasRows && !haveRows) {
-            first = r;
-            haveRows = true;
+        try {
+            Result r = run(*statement, params);
+            if (r.hasRows && !haveRows) {
+                first = r;
+                haveRows = true;
+            }
+            if (r.affected >= 0 || !r.hasRows)
+                last.affected = r.affected;
+        } catch (const SqlError &e) {
+            if (!failed)
+                failed = e;
+            if (m_xactAbort || !endsOnlyItsStatement(e.number()))
+                break;
         }
-        if (r.affected >= 0 || !r.hasRows)
-            last.affected = r.affected;
     }
+    // The client learns of the first error once the batch has run, as a driver reading the
+    // batch's results in order meets it first.
+    if (failed)
+        throw *failed;
     if (wantRows) {
         if (!haveRows)
             throw SqlError(QStringLiteral("The statement did not return a result set."));
@@ -1223,6 +1259,8 @@ void EmbeddedSession::set(const SetStatement &s)
             const bool offIsNormal = s.option == QLatin1String("implicit_transactions") || s.option == QLatin1String("numeric_roundabort")
                 || s.option == QLatin1String("xact_abort") || s.option == QLatin1String("nocount");
             if (s.value == QLatin1String("on") || s.value == QLatin1String("off")) {
+                if (s.option == QLatin1String("xact_abort"))
+                    m_xactAbort = s.value == QLatin1String("on");
                 if (s.option == QLatin1String("nocount") || s.option == QLatin1String("xact_abort") || s.option == QLatin1String("arithabort")
                     || (offIsNormal ? s.value == QLatin1String("off") : s.value == QLatin1String("on")))
                     return;

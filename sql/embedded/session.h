@@ -91,6 +91,7 @@ private:
     QSet<QString> m_consulted;          // schemas whose tables a translation looked for
     files::ServerClock m_clock;
     bool m_tempReady = false;
+    bool m_xactAbort = false; // SET XACT_ABORT ON: any error ends the batch
     int m_commandTimeout = 0;
     qint64 m_deadline = 0;
     qint64 m_lastRowInserted = 0; // by the running statement, kept even when the statement fails

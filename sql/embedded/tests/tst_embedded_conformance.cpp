@@ -45,6 +45,8 @@ private slots:
     void uniqueKeys();
     void percentInText_data();
     void percentInText();
+    void batchErrors_data();
+    void batchErrors();
 
 private:
     void columns();
@@ -930,6 +932,77 @@ void TestEmbeddedConformance::percentInText_data()
 void TestEmbeddedConformance::percentInText()
 {
     check();
+}
+
+// --- a batch after an error: the error ends its statement, or the batch --------------------------
+// Each row runs its batch on a connection of its own, after a setup batch, and reads the table
+// back. The batch's first error is the one returned.
+void TestEmbeddedConformance::batchErrors_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("batch");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("page");
+    auto row = [](const char *name, const char *setup, const char *batch, const char *expected, const char *rows, const char *page) {
+        QTest::newRow(name) << QString::fromUtf8(setup) << QString::fromUtf8(batch) << QString::fromUtf8(expected) << QString::fromUtf8(rows)
+                            << QString::fromUtf8(page);
+    };
+    row("a duplicate key ends only its statement", "create table Bq (a int primary key)",
+        "insert into Bq values (1); insert into Bq values (1); insert into Bq values (2)",
+        "Msg 2627: Violation of PRIMARY KEY constraint 'PK_Bq'. Cannot insert duplicate key in object 'dbo.Bq'.", "1;2",
+        "Batches; Database engine errors 2000-2999");
+    row("a duplicate in a unique index ends only its statement", "create table Bix (a int); create unique index IxBix on Bix (a)",
+        "insert into Bix values (1); insert into Bix values (1), (3); insert into Bix values (2)", "Msg 2601", "1;2",
+        "Batches; CREATE INDEX");
+    row("a NULL into NOT NULL ends only its statement", "create table Bnn (a int not null)",
+        "insert into Bnn values (1); insert into Bnn values (NULL); insert into Bnn values (2)", "Msg 515", "1;2",
+        "Batches; Database engine errors 0-999");
+    row("a text too long ends only its statement", "create table Btr (a varchar(3))",
+        "insert into Btr values ('abc'); insert into Btr values ('abcd'); insert into Btr values ('de')", "Msg 8152", "abc;de",
+        "SET ANSI_WARNINGS; Batches");
+    row("an arithmetic overflow ends only its statement", "create table Bov (a int)",
+        "insert into Bov values (1); insert into Bov select 2147483647 + 1; update Bov set a = a + 1", "Msg 8115", "2",
+        "SET ARITHABORT");
+    row("divide by zero ends only its statement", "create table Bdz (a int)",
+        "insert into Bdz values (1); select 1 / 0; insert into Bdz values (2)", "Msg 8134: Divide by zero error encountered.", "1;2",
+        "SET ARITHABORT");
+    row("a conversion error ends the batch", "create table Bcv (a int)",
+        "insert into Bcv values (1); insert into Bcv values ('x'); insert into Bcv values (2)",
+        "Msg 245: Conversion failed when converting the varchar value 'x' to data type int.", "1",
+        "Batches; SET XACT_ABORT; CAST and CONVERT");
+    row("a missing table ends the batch", "create table Bmt (a int)",
+        "insert into Bmt values (1); insert into BmtMissing values (1); insert into Bmt values (2)", "Msg 208", "1",
+        "Batches; Database engine errors 0-999");
+    row("a syntax error runs none of the batch", "create table Bsx (a int)",
+        "insert into Bsx values (1); insert into Bsx valuez (2)", "Msg 102", "",
+        "Batches");
+    row("XACT_ABORT ON ends the batch at a duplicate key", "create table Bxa (a int primary key)",
+        "set xact_abort on; insert into Bxa values (1); insert into Bxa values (1); insert into Bxa values (2)", "Msg 2627", "1",
+        "SET XACT_ABORT");
+    row("XACT_ABORT OFF again", "create table Bxo (a int primary key)",
+        "set xact_abort on; set xact_abort off; insert into Bxo values (1); insert into Bxo values (1); insert into Bxo values (2)", "Msg 2627", "1;2",
+        "SET XACT_ABORT");
+    row("the first of several errors is returned", "create table Bfe (a int primary key, b int not null)",
+        "insert into Bfe values (1, 1); insert into Bfe values (1, 1); insert into Bfe values (2, NULL); insert into Bfe values (3, 3)",
+        "Msg 2627", "1|1;3|3", "Batches");
+}
+
+void TestEmbeddedConformance::batchErrors()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, batch);
+    QFETCH(QString, expected);
+    QFETCH(QString, rows);
+    QFETCH(QString, page);
+    auto session = m_server->owner();
+    QCOMPARE(runExecute(*session, setup), QStringLiteral("-1"));
+    const QString actual = runExecute(*session, batch);
+    const bool numberOnly = !expected.contains(QLatin1Char(':'));
+    QVERIFY2(numberOnly ? actual.startsWith(expected + QLatin1Char(':')) : actual == expected,
+             qPrintable(QStringLiteral("%1\n   got:      %2\n   expected: %3\n   (page: %4)").arg(batch, actual, expected, page)));
+    const QString table = setup.section(QLatin1Char(' '), 2, 2);
+    QCOMPARE(runQuery(*session, QStringLiteral("select * from ") + table + QStringLiteral(" order by 1")), rows);
 }
 
 QTEST_GUILESS_MAIN(TestEmbeddedConformance)
