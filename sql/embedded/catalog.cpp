@@ -257,6 +257,9 @@ void throwSqliteError(sqlite3 *db, int code)
             throw uniqueViolation(db, m.captured(1), columns);
         }
     }
+    // The depth SQLite's parser and expression trees take.
+    if (text == QLatin1String("parser stack overflow") || text.startsWith(QLatin1String("Expression tree is too large")))
+        throw messages::nestedTooDeeply();
     if (primary == SQLITE_TOOBIG) // a concatenation of (max) texts past what SQLite holds
         throw messages::textTooLong(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1));
     if (text == QLatin1String("integer overflow")) // SUM past the bigint range
@@ -281,12 +284,13 @@ QString quoteIdentifier(const QString &name)
 
 QString quoteString(const QString &text)
 {
+    // SQLite reads a statement's text only up to its first NUL: a value holding one is written as
+    // the hexadecimal of its bytes made text, so the literal keeps every character (however many
+    // NULs it holds, with no chain of concatenations as deep as their number).
+    if (text.contains(QChar(0)))
+        return QLatin1String("(CAST(X'") + QString::fromLatin1(text.toUtf8().toHex()) + QLatin1String("' AS TEXT))");
     QString t = text;
     t.replace(QLatin1Char('\''), QLatin1String("''"));
-    // SQLite reads a statement's text only up to its first NUL: a NUL inside the value is joined in
-    // with char(0), so the literal keeps every character.
-    if (t.contains(QChar(0)))
-        return QLatin1String("('") + t.replace(QChar(0), QLatin1String("'||char(0)||'")) + QLatin1String("')");
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 

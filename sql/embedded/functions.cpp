@@ -1,6 +1,7 @@
 #include "functions.h"
 #include "messages.h"
 #include "catalog.h"
+#include <QHash>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <bit>
@@ -192,28 +193,58 @@ void getdateFunction(sqlite3_context *ctx, int, sqlite3_value **)
     setText(ctx, storageDateTime(roundToTicks(now)));
 }
 
+// The full name of a date part, written in full or abbreviated as DATEADD lists them; empty for
+// a word that names none. Each function then takes the parts its page lists.
+QString datePartName(const QString &written)
+{
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> h;
+        const char *const table[][4] = {
+            {"year", "yy", "yyyy", nullptr}, {"quarter", "qq", "q", nullptr},    {"month", "mm", "m", nullptr},
+            {"dayofyear", "dy", "y", nullptr}, {"day", "dd", "d", nullptr},      {"week", "wk", "ww", nullptr},
+            {"weekday", "dw", "w", nullptr},  {"hour", "hh", nullptr, nullptr},  {"minute", "mi", "n", nullptr},
+            {"second", "ss", "s", nullptr},   {"millisecond", "ms", nullptr, nullptr}, {"microsecond", "mcs", nullptr, nullptr},
+            {"nanosecond", "ns", nullptr, nullptr}};
+        for (const auto &row : table)
+            for (const char *word : row)
+                if (word)
+                    h.insert(QString::fromLatin1(word), QString::fromLatin1(row[0]));
+        return h;
+    }();
+    return names.value(written.toLower());
+}
+
+// 155 for a date part the function does not take.
+SqlError unknownDatePart(const QString &written, const char *function)
+{
+    return messages::error(155, QStringLiteral("'%1' is not a recognized %2 option.").arg(written, QLatin1String(function)));
+}
+
 int datePartOf(const QString &part, const QDateTime &dt)
 {
-    const QString p = part.toLower();
+    const QString p = datePartName(part);
     const QDate d = dt.date();
     const QTime t = dt.time();
-    if (p == QLatin1String("year") || p == QLatin1String("yy") || p == QLatin1String("yyyy")) return d.year();
-    if (p == QLatin1String("quarter") || p == QLatin1String("qq") || p == QLatin1String("q")) return (d.month() - 1) / 3 + 1;
-    if (p == QLatin1String("month") || p == QLatin1String("mm") || p == QLatin1String("m")) return d.month();
-    if (p == QLatin1String("dayofyear") || p == QLatin1String("dy") || p == QLatin1String("y")) return d.dayOfYear();
-    if (p == QLatin1String("day") || p == QLatin1String("dd") || p == QLatin1String("d")) return d.day();
-    if (p == QLatin1String("week") || p == QLatin1String("wk") || p == QLatin1String("ww")) {
+    if (p == QLatin1String("year")) return d.year();
+    if (p == QLatin1String("quarter")) return (d.month() - 1) / 3 + 1;
+    if (p == QLatin1String("month")) return d.month();
+    if (p == QLatin1String("dayofyear")) return d.dayOfYear();
+    if (p == QLatin1String("day")) return d.day();
+    if (p == QLatin1String("week")) {
         // Week 1 holds 1 January; weeks start on Sunday (us_english).
         const QDate jan1(d.year(), 1, 1);
         const int offset = jan1.dayOfWeek() % 7; // Sunday 0
         return (d.dayOfYear() - 1 + offset) / 7 + 1;
     }
-    if (p == QLatin1String("weekday") || p == QLatin1String("dw")) return d.dayOfWeek() % 7 + 1; // Sunday 1
-    if (p == QLatin1String("hour") || p == QLatin1String("hh")) return t.hour();
-    if (p == QLatin1String("minute") || p == QLatin1String("mi") || p == QLatin1String("n")) return t.minute();
-    if (p == QLatin1String("second") || p == QLatin1String("ss") || p == QLatin1String("s")) return t.second();
-    if (p == QLatin1String("millisecond") || p == QLatin1String("ms")) return t.msec();
-    throw messages::error(155, QStringLiteral("'%1' is not a recognized datepart option.").arg(part));
+    if (p == QLatin1String("weekday")) return d.dayOfWeek() % 7 + 1; // Sunday 1
+    if (p == QLatin1String("hour")) return t.hour();
+    if (p == QLatin1String("minute")) return t.minute();
+    if (p == QLatin1String("second")) return t.second();
+    // A datetime holds milliseconds: its microseconds and nanoseconds are those, scaled.
+    if (p == QLatin1String("millisecond")) return t.msec();
+    if (p == QLatin1String("microsecond")) return t.msec() * 1000;
+    if (p == QLatin1String("nanosecond")) return t.msec() * 1000000;
+    throw unknownDatePart(part.toLower(), "datepart");
 }
 
 void datepartFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -229,32 +260,37 @@ void datepartFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void dateaddFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
+    const BaseType type = argc > 3 ? BaseType(sqlite3_value_int(argv[3])) : BaseType::DateTime;
+    const QString p = datePartName(textArgument(argv[0]));
+    if (p == QLatin1String("microsecond") || p == QLatin1String("nanosecond")) {
+        // "DATEADD": no addition of microseconds or nanoseconds to a smalldatetime, date or
+        // datetime, the only date types the engine has; refused whatever the values.
+        setError(ctx, messages::error(9810, QStringLiteral("The datepart %1 is not supported by date function dateadd for data type %2.")
+                                                .arg(p, SqlType(type).name())));
+        return;
+    }
     if (anyNull(argc, argv, 3)) {
         sqlite3_result_null(ctx);
         return;
     }
     guarded(ctx, [&] {
-        const QString p = textArgument(argv[0]).toLower();
         const qint64 n = sqlite3_value_int64(argv[1]);
         QDateTime dt = dateTimeFromStorage(textArgument(argv[2]));
-        if (p == QLatin1String("year") || p == QLatin1String("yy") || p == QLatin1String("yyyy")) dt = dt.addYears(int(n));
-        else if (p == QLatin1String("quarter") || p == QLatin1String("qq") || p == QLatin1String("q"))
+        if (p == QLatin1String("year")) dt = dt.addYears(int(n));
+        else if (p == QLatin1String("quarter"))
             dt = n > 40000 || n < -40000 ? QDateTime() : dt.addMonths(int(n * 3)); // past any date, and past int as months
-        else if (p == QLatin1String("month") || p == QLatin1String("mm") || p == QLatin1String("m")) dt = dt.addMonths(int(n));
-        else if (p == QLatin1String("day") || p == QLatin1String("dd") || p == QLatin1String("d") || p == QLatin1String("dayofyear")
-                 || p == QLatin1String("dy") || p == QLatin1String("y") || p == QLatin1String("weekday") || p == QLatin1String("dw"))
-            dt = dt.addDays(n);
-        else if (p == QLatin1String("week") || p == QLatin1String("wk") || p == QLatin1String("ww")) dt = dt.addDays(n * 7);
-        else if (p == QLatin1String("hour") || p == QLatin1String("hh")) dt = dt.addSecs(n * 3600);
-        else if (p == QLatin1String("minute") || p == QLatin1String("mi") || p == QLatin1String("n")) dt = dt.addSecs(n * 60);
-        else if (p == QLatin1String("second") || p == QLatin1String("ss") || p == QLatin1String("s")) dt = dt.addSecs(n);
-        else if (p == QLatin1String("millisecond") || p == QLatin1String("ms")) dt = dt.addMSecs(n);
-        else throw messages::error(155, QStringLiteral("'%1' is not a recognized dateadd option.").arg(p));
+        else if (p == QLatin1String("month")) dt = dt.addMonths(int(n));
+        else if (p == QLatin1String("day") || p == QLatin1String("dayofyear") || p == QLatin1String("weekday")) dt = dt.addDays(n);
+        else if (p == QLatin1String("week")) dt = dt.addDays(n * 7);
+        else if (p == QLatin1String("hour")) dt = dt.addSecs(n * 3600);
+        else if (p == QLatin1String("minute")) dt = dt.addSecs(n * 60);
+        else if (p == QLatin1String("second")) dt = dt.addSecs(n);
+        else if (p == QLatin1String("millisecond")) dt = dt.addMSecs(n);
+        else throw unknownDatePart(textArgument(argv[0]).toLower(), "dateadd");
         // The range of the date's type: date from year 1, datetime from 1753, smalldatetime 1900 to
         // 2079-06-06; checked on the value rounded to datetime's 1/300 s, which may pass the end.
         if (dt.isValid())
             dt = roundToTicks(dt);
-        const BaseType type = argc > 3 ? BaseType(sqlite3_value_int(argv[3])) : BaseType::DateTime;
         const QDate day = dt.date();
         const bool inRange = !dt.isValid() ? false
             : type == BaseType::Date          ? day.year() >= 1 && day.year() <= 9999
@@ -273,28 +309,34 @@ void datediffFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     guarded(ctx, [&] {
-        const QString p = textArgument(argv[0]).toLower();
+        const QString p = datePartName(textArgument(argv[0]));
         const QDateTime a = dateTimeFromStorage(textArgument(argv[1]));
         const QDateTime b = dateTimeFromStorage(textArgument(argv[2]));
         qint64 r = 0;
         // DATEDIFF counts the boundaries crossed, not whole periods.
-        if (p == QLatin1String("year") || p == QLatin1String("yy") || p == QLatin1String("yyyy")) r = b.date().year() - a.date().year();
-        else if (p == QLatin1String("quarter") || p == QLatin1String("qq") || p == QLatin1String("q"))
+        if (p == QLatin1String("year")) r = b.date().year() - a.date().year();
+        else if (p == QLatin1String("quarter"))
             r = (b.date().year() * 4 + (b.date().month() - 1) / 3) - (a.date().year() * 4 + (a.date().month() - 1) / 3);
-        else if (p == QLatin1String("month") || p == QLatin1String("mm") || p == QLatin1String("m"))
+        else if (p == QLatin1String("month"))
             r = (b.date().year() * 12 + b.date().month()) - (a.date().year() * 12 + a.date().month());
-        else if (p == QLatin1String("day") || p == QLatin1String("dd") || p == QLatin1String("d") || p == QLatin1String("dayofyear") || p == QLatin1String("dy") || p == QLatin1String("y"))
+        else if (p == QLatin1String("day") || p == QLatin1String("dayofyear"))
             r = a.date().daysTo(b.date());
-        else if (p == QLatin1String("week") || p == QLatin1String("wk") || p == QLatin1String("ww"))
+        else if (p == QLatin1String("week"))
             r = (a.date().addDays(-(a.date().dayOfWeek() % 7))).daysTo(b.date().addDays(-(b.date().dayOfWeek() % 7))) / 7;
-        else if (p == QLatin1String("hour") || p == QLatin1String("hh"))
+        else if (p == QLatin1String("hour"))
             r = a.date().daysTo(b.date()) * 24 + b.time().hour() - a.time().hour();
-        else if (p == QLatin1String("minute") || p == QLatin1String("mi") || p == QLatin1String("n"))
+        else if (p == QLatin1String("minute"))
             r = (a.date().daysTo(b.date()) * 24 + b.time().hour() - a.time().hour()) * 60 + b.time().minute() - a.time().minute();
-        else if (p == QLatin1String("second") || p == QLatin1String("ss") || p == QLatin1String("s"))
+        else if (p == QLatin1String("second"))
             r = civilDateTime(a.date(), QTime(a.time().hour(), a.time().minute(), a.time().second())).secsTo(civilDateTime(b.date(), QTime(b.time().hour(), b.time().minute(), b.time().second())));
-        else if (p == QLatin1String("millisecond") || p == QLatin1String("ms")) r = a.msecsTo(b);
-        else throw messages::error(155, QStringLiteral("'%1' is not a recognized datediff option.").arg(p));
+        else if (p == QLatin1String("millisecond") || p == QLatin1String("microsecond") || p == QLatin1String("nanosecond")) {
+            // A datetime holds milliseconds: the finer parts count them scaled. Past int in
+            // milliseconds is past it in any finer part, and scaled no further.
+            r = a.msecsTo(b);
+            if (p != QLatin1String("millisecond") && r >= std::numeric_limits<qint32>::min() && r <= std::numeric_limits<qint32>::max())
+                r *= p == QLatin1String("microsecond") ? 1000 : 1000000;
+        } else
+            throw unknownDatePart(textArgument(argv[0]).toLower(), "datediff"); // weekday included, as its page lists
         if (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
             throw messages::datediffOverflow(); // DATEDIFF gives an int
         sqlite3_result_int64(ctx, r);
@@ -677,9 +719,16 @@ void decimalOperationFunction(sqlite3_context *ctx, int argc, sqlite3_value **ar
     guarded(ctx, [&] {
         const char op = char(sqlite3_value_text(argv[0])[0]);
         const BaseType type = BaseType(sqlite3_value_int(argv[3]));
-        const ExactDecimal d = decimalArithmetic(op, exactArgument(argv[1]), exactArgument(argv[2]), sqlite3_value_int(argv[4]),
-                                                 sqlite3_value_int(argv[5]));
-        if ((type == BaseType::Money || type == BaseType::SmallMoney) && !moneyInRange(d, type == BaseType::SmallMoney))
+        const bool money = type == BaseType::Money || type == BaseType::SmallMoney;
+        ExactDecimal d;
+        try {
+            d = decimalArithmetic(op, exactArgument(argv[1]), exactArgument(argv[2]), sqlite3_value_int(argv[4]), sqlite3_value_int(argv[5]));
+        } catch (const SqlError &e) {
+            if (money && e.number() == 8115) // past money's digits: an overflow of money, not of numeric
+                throw messages::arithmeticOverflow(SqlType(type).name());
+            throw;
+        }
+        if (money && !moneyInRange(d, type == BaseType::SmallMoney))
             throw messages::arithmeticOverflow(SqlType(type).name());
         setDecimalResult(ctx, Value::fromDecimal(d), exact);
     });
@@ -802,8 +851,9 @@ void roundFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         const ExactDecimal r = rescaled(exactArgument(argv[0]), places, truncate);
         if (type.base == BaseType::Decimal && !fitsPrecision(r, type.precision, std::max(0, type.scale)))
             throw messages::arithmeticOverflow(QStringLiteral("expression"), QStringLiteral("numeric"));
-        if ((type.base == BaseType::Money || type.base == BaseType::SmallMoney) && !moneyInRange(r, type.base == BaseType::SmallMoney))
-            throw messages::arithmeticOverflow(type.name());
+        // ROUND of smallmoney is money: only money's range bounds it.
+        if ((type.base == BaseType::Money || type.base == BaseType::SmallMoney) && !moneyInRange(r, false))
+            throw messages::arithmeticOverflow(QStringLiteral("money"));
         if (type.base == BaseType::Float || type.base == BaseType::Real) {
             // float keeps its type too: rounded past its range is an overflow of it
             const double v = toDouble(r);

@@ -137,6 +137,14 @@ inline SqlError datediffOverflow()
 {
     return error(535, QStringLiteral("The datediff function resulted in an overflow. The number of dateparts separating two date/time instances is too large. Try to use datediff with a less precise datepart."));
 }
+// SQLite's parser takes about fifty levels of nested operators, far fewer than SQL Server: past
+// them the engine refuses the statement in its own words rather than give SQL Server's 191 where
+// SQL Server would run it.
+inline SqlError nestedTooDeeply()
+{
+    return error(0, QStringLiteral("A statement nested this deeply is not supported by the embedded engine."));
+}
+
 inline SqlError syntaxNear(const QString &text)
 {
     return error(102, QStringLiteral("Incorrect syntax near '%1'.").arg(text));

@@ -230,6 +230,7 @@ private:
 
     std::shared_ptr<Select> selectWithOrder()
     {
+        Deeper deeper(*this);
         std::shared_ptr<Select> select = selectCore();
         // UNION chain; ORDER BY belongs to the whole.
         Select *tail = select.get();
@@ -1034,12 +1035,55 @@ private:
         return e;
     }
 
-    ExprPtr expression() { return orExpr(); }
+    // --- nesting ----------------------------------------------------------------------------
+    // The parser and the translation recurse once for each level of a tree, and SQLite takes far
+    // fewer levels than this: a statement nested more deeply is refused before the stack runs out.
+    static constexpr int maxDepth = 256;
+
+    // One level deeper for as long as it lives: a nested expression, operand or subquery.
+    class Deeper {
+    public:
+        explicit Deeper(Parser &parser) : m_parser(parser) { m_parser.deepen(); }
+        ~Deeper() { --m_parser.m_depth; }
+        Deeper(const Deeper &) = delete;
+        Deeper &operator=(const Deeper &) = delete;
+
+    private:
+        Parser &m_parser;
+    };
+
+    void deepen()
+    {
+        if (++m_depth > maxDepth)
+            throw messages::nestedTooDeeply();
+    }
+
+    // Each operator of a chain (a + b + c) puts the operands before it one level deeper in the tree.
+    class Chain {
+    public:
+        explicit Chain(Parser &parser) : m_parser(parser), m_depth(parser.m_depth) {}
+        ~Chain() { m_parser.m_depth = m_depth; }
+        Chain(const Chain &) = delete;
+        Chain &operator=(const Chain &) = delete;
+        void link() { m_parser.deepen(); }
+
+    private:
+        Parser &m_parser;
+        int m_depth;
+    };
+
+    ExprPtr expression()
+    {
+        Deeper deeper(*this);
+        return orExpr();
+    }
 
     ExprPtr orExpr()
     {
         ExprPtr left = andExpr();
+        Chain chain(*this);
         while (peek().isWord("or")) {
+            chain.link();
             const Token &op = next();
             left = binary(op, std::move(left), andExpr(), QStringLiteral("OR"));
         }
@@ -1049,7 +1093,9 @@ private:
     ExprPtr andExpr()
     {
         ExprPtr left = notExpr();
+        Chain chain(*this);
         while (peek().isWord("and")) {
+            chain.link();
             const Token &op = next();
             left = binary(op, std::move(left), notExpr(), QStringLiteral("AND"));
         }
@@ -1059,6 +1105,7 @@ private:
     ExprPtr notExpr()
     {
         if (peek().isWord("not")) {
+            Deeper deeper(*this);
             const Token &op = next();
             ExprPtr e = make(ExprKind::Unary, op);
             e->text = QStringLiteral("NOT");
@@ -1071,7 +1118,9 @@ private:
     ExprPtr predicate()
     {
         ExprPtr left = additive();
+        Chain chain(*this);
         while (true) {
+            chain.link();
             const Token &t = peek();
             if (t.type == TokenType::Operator
                 && (t.text == QLatin1String("=") || t.text == QLatin1String("<>") || t.text == QLatin1String("!=")
@@ -1152,8 +1201,10 @@ private:
     ExprPtr additive()
     {
         ExprPtr left = multiplicative();
+        Chain chain(*this);
         while (peek().isOperator("+") || peek().isOperator("-") || peek().isOperator("&") || peek().isOperator("|")
                || peek().isOperator("^")) {
+            chain.link();
             const Token &op = next();
             left = binary(op, std::move(left), multiplicative(), op.text);
         }
@@ -1163,7 +1214,9 @@ private:
     ExprPtr multiplicative()
     {
         ExprPtr left = unary();
+        Chain chain(*this);
         while (peek().isOperator("*") || peek().isOperator("/") || peek().isOperator("%")) {
+            chain.link();
             const Token &op = next();
             left = binary(op, std::move(left), unary(), op.text);
         }
@@ -1173,6 +1226,7 @@ private:
     ExprPtr unary()
     {
         if (peek().isOperator("-") || peek().isOperator("+") || peek().isOperator("~")) {
+            Deeper deeper(*this);
             const Token &op = next();
             ExprPtr operand = unary();
             // A negative number literal stays a literal.
@@ -1403,6 +1457,7 @@ private:
     const QString &m_text;
     QList<Token> m_tokens;
     int m_index = 0;
+    int m_depth = 0; // levels of nesting at the token being read
 };
 
 } // namespace

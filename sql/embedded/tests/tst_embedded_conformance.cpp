@@ -47,6 +47,10 @@ private slots:
     void percentInText();
     void batchErrors_data();
     void batchErrors();
+    void dateParts_data();
+    void dateParts();
+    void moneyAndNesting_data();
+    void moneyAndNesting();
 
 private:
     void columns();
@@ -1003,6 +1007,63 @@ void TestEmbeddedConformance::batchErrors()
              qPrintable(QStringLiteral("%1\n   got:      %2\n   expected: %3\n   (page: %4)").arg(batch, actual, expected, page)));
     const QString table = setup.section(QLatin1Char(' '), 2, 2);
     QCOMPARE(runQuery(*session, QStringLiteral("select * from ") + table + QStringLiteral(" order by 1")), rows);
+}
+
+// --- date parts: weekday as w, microseconds and nanoseconds of a datetime -----------------------
+void TestEmbeddedConformance::dateParts_data()
+{
+    columns();
+    row("weekday written w in DATEPART", "select DATEPART(w, '20200101'), DATEPART(dw, '20200101'), DATEPART(weekday, '20200105')", "4|4|1",
+        "DATEPART; DATEADD (weekday: dw, w)");
+    row("weekday written w in DATEADD", "select DATEADD(w, 2, '20200101'), DATEADD(dw, -1, '20200101')",
+        "2020-01-03 00:00:00.000|2019-12-31 00:00:00.000", "DATEADD");
+    row("microseconds of a datetime", "select DATEPART(mcs, CAST('20200101 10:00:00.123' AS datetime)), DATEPART(microsecond, CAST('20200101 10:00:00.997' AS datetime))",
+        "123000|997000", "DATEPART");
+    row("nanoseconds of a datetime", "select DATEPART(ns, CAST('20200101 10:00:00.123' AS datetime)), DATEPART(nanosecond, CAST('20200101' AS datetime))",
+        "123000000|0", "DATEPART");
+    row("microseconds added to a datetime", "select DATEADD(mcs, 1, CAST('20200101' AS datetime))",
+        "Msg 9810: The datepart microsecond is not supported by date function dateadd for data type datetime.", "DATEADD (Fractional seconds precision)");
+    row("nanoseconds added to a smalldatetime", "select DATEADD(nanosecond, 1, CAST('20200101' AS smalldatetime))",
+        "Msg 9810: The datepart nanosecond is not supported by date function dateadd for data type smalldatetime.", "DATEADD (Fractional seconds precision)");
+    row("DATEDIFF in microseconds and nanoseconds", "select DATEDIFF(mcs, '20200101', '20200101 00:00:01.5'), DATEDIFF(nanosecond, '20200101 00:00:00.997', '20200101 00:00:01')",
+        "1500000|3000000", "DATEDIFF");
+    row("DATEDIFF in microseconds up to int", "select DATEDIFF(microsecond, '20200101', '20200101 00:35:47.483')", "2147483000", "DATEDIFF");
+    row("DATEDIFF in microseconds past int", "select DATEDIFF(microsecond, '20200101', '20200101 00:35:47.487')",
+        "Msg 535: The datediff function resulted in an overflow. The number of dateparts separating two date/time instances is too large."
+        " Try to use datediff with a less precise datepart.", "DATEDIFF");
+    row("DATEDIFF in nanoseconds past int", "select DATEDIFF(ns, '20200101', '20200101 00:00:03')", "Msg 535", "DATEDIFF");
+    row("DATEDIFF in nanoseconds across years", "select DATEDIFF(ns, '17530101', '99991231')", "Msg 535", "DATEDIFF");
+}
+
+void TestEmbeddedConformance::dateParts()
+{
+    check();
+}
+
+// --- money's own overflow, statements nested too deeply -----------------------------------------
+void TestEmbeddedConformance::moneyAndNesting_data()
+{
+    columns();
+    row("ROUND of smallmoney is money", "select ROUND(CAST(-214748.3648 AS smallmoney), -3), ROUND(CAST(214748.3647 AS smallmoney), -1)",
+        "-215000|214750", "ROUND (return types)");
+    row("money sum past money", "select $900000000000000 + $900000000000000",
+        "Msg 8115: Arithmetic overflow error converting expression to data type money.", "money and smallmoney; Database engine errors 8000-8999");
+    row("money product past money", "select CAST(900000000000000 AS money) * 100",
+        "Msg 8115: Arithmetic overflow error converting expression to data type money.", "money and smallmoney; Data type precedence");
+    // SQLite's parser takes about fifty levels of nested operators; the engine's own, 256 levels.
+    const QByteArray operators = "select " + QByteArray(300, '~') + "1";
+    row("operators nested past what SQLite parses", operators.constData(),
+        "Msg 0: A statement nested this deeply is not supported by the embedded engine.", "Database engine errors 0-999 (191)");
+    const QByteArray parentheses = "select " + QByteArray(300, '(') + "1" + QByteArray(300, ')');
+    row("parentheses nested past the engine's parser", parentheses.constData(),
+        "Msg 0: A statement nested this deeply is not supported by the embedded engine.", "Database engine errors 0-999 (191)");
+    const QByteArray shallow = "select " + QByteArray(100, '(') + "1" + QByteArray(100, ')');
+    row("parentheses nested a hundred deep", shallow.constData(), "1", "Expressions");
+}
+
+void TestEmbeddedConformance::moneyAndNesting()
+{
+    check();
 }
 
 QTEST_GUILESS_MAIN(TestEmbeddedConformance)

@@ -459,6 +459,8 @@ void TestEmbeddedSemantics::nulCharacters_data()
     row("stored and compared", "create table #Nul (t varchar(5)); insert into #Nul values ('a~b');"
                                " select count(*), max(LEN(t)) from #Nul where t = 'a~b'; drop table #Nul", "1|3");
     row("in a name", "create table [a~b] (c int)", "Msg 0: A name holding a NUL character is not supported by the embedded engine.");
+    const QByteArray many = "select LEN('" + QByteArray("a~").repeated(600) + "')";
+    row("six hundred of them", many.constData(), "1200");
 }
 
 void TestEmbeddedSemantics::nulCharacters()
