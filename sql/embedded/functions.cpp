@@ -193,8 +193,8 @@ void getdateFunction(sqlite3_context *ctx, int, sqlite3_value **)
     setText(ctx, storageDateTime(roundToTicks(now)));
 }
 
-// The full name of a date part, written in full or abbreviated as DATEADD lists them; empty for
-// a word that names none. Each function then takes the parts its page lists.
+} // namespace
+
 QString datePartName(const QString &written)
 {
     static const QHash<QString, QString> names = [] {
@@ -213,6 +213,8 @@ QString datePartName(const QString &written)
     }();
     return names.value(written.toLower());
 }
+
+namespace {
 
 // 155 for a date part the function does not take.
 SqlError unknownDatePart(const QString &written, const char *function)
@@ -260,20 +262,14 @@ void datepartFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void dateaddFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    const BaseType type = argc > 3 ? BaseType(sqlite3_value_int(argv[3])) : BaseType::DateTime;
-    const QString p = datePartName(textArgument(argv[0]));
-    if (p == QLatin1String("microsecond") || p == QLatin1String("nanosecond")) {
-        // "DATEADD": no addition of microseconds or nanoseconds to a smalldatetime, date or
-        // datetime, the only date types the engine has; refused whatever the values.
-        setError(ctx, messages::error(9810, QStringLiteral("The datepart %1 is not supported by date function dateadd for data type %2.")
-                                                .arg(p, SqlType(type).name())));
-        return;
-    }
     if (anyNull(argc, argv, 3)) {
         sqlite3_result_null(ctx);
         return;
     }
     guarded(ctx, [&] {
+        // Microseconds and nanoseconds the translation refuses (9810) before anything runs.
+        const QString p = datePartName(textArgument(argv[0]));
+        const BaseType type = argc > 3 ? BaseType(sqlite3_value_int(argv[3])) : BaseType::DateTime;
         const qint64 n = sqlite3_value_int64(argv[1]);
         QDateTime dt = dateTimeFromStorage(textArgument(argv[2]));
         if (p == QLatin1String("year")) dt = dt.addYears(int(n));

@@ -56,6 +56,11 @@ QString nullKeyIndexName(QChar origin, const QString &table, const QString &name
 // index is such an index; nothing otherwise.
 std::optional<SqlError> nullKeyViolation(const QString &indexName);
 
+// The full name of a date part written in full or abbreviated, as DATEADD lists them (w is
+// weekday, mcs microsecond); empty for a word that names none. Each function then takes the
+// parts its own page lists.
+QString datePartName(const QString &written);
+
 // An SQLite error text produced by a function: true and the number and message when it is one.
 bool decodeFunctionError(const QString &text, int *number, QString *message);
 

@@ -713,18 +713,20 @@ Typed Generator::subquery(const Expr &e, const Scope *scope)
 }
 
 // --- functions ---------------------------------------------------------------------------
-// A date has no time of day: DATEPART and DATEADD of its hours and smaller parts are 9810.
+// A date has no time of day: DATEPART and DATEADD of its hours and smaller parts are 9810. Nor
+// does DATEADD add microseconds or nanoseconds to a date, smalldatetime or datetime ("DATEADD",
+// fractional seconds precision), the only date types the engine has.
 void Generator::checkDatePart(const Expr &e, const SqlType &type)
 {
-    if (type.base != BaseType::Date)
-        return;
-    static const QSet<QString> timeParts = {
-        QStringLiteral("hour"), QStringLiteral("hh"), QStringLiteral("minute"), QStringLiteral("mi"), QStringLiteral("n"),
-        QStringLiteral("second"), QStringLiteral("ss"), QStringLiteral("s"), QStringLiteral("millisecond"), QStringLiteral("ms"),
-        QStringLiteral("microsecond"), QStringLiteral("mcs"), QStringLiteral("nanosecond"), QStringLiteral("ns")};
-    const QString part = e.args[0]->text.toLower();
-    if (timeParts.contains(part))
-        throw messages::error(9810, QStringLiteral("The datepart %1 is not supported by date function %2 for data type date.").arg(part, e.text));
+    const QString part = datePartName(e.args[0]->text);
+    const bool fraction = part == QLatin1String("microsecond") || part == QLatin1String("nanosecond");
+    const bool time = fraction || part == QLatin1String("hour") || part == QLatin1String("minute") || part == QLatin1String("second")
+        || part == QLatin1String("millisecond");
+    if ((type.base == BaseType::Date && time) || (e.text == QLatin1String("dateadd") && fraction)) {
+        const QString typeName = type.isDateTime() ? type.name() : QStringLiteral("datetime"); // a text or NULL is a datetime
+        throw messages::error(9810, QStringLiteral("The datepart ") + part + QStringLiteral(" is not supported by date function ") + e.text
+                                        + QStringLiteral(" for data type ") + typeName + QLatin1Char('.'));
+    }
 }
 
 void Generator::expectArguments(const Expr &e, size_t low, size_t high)
