@@ -82,6 +82,13 @@ void TestEmbeddedConformance::columns()
     QTest::addColumn<QString>("page");
 }
 
+// The same rows, or the same error: its number, and its text when expected gives it.
+static bool sameOutcome(const QString &actual, const QString &expected)
+{
+    const bool numberOnly = expected.startsWith(QLatin1String("Msg ")) && !expected.contains(QLatin1Char(':'));
+    return numberOnly ? actual.startsWith(expected + QLatin1Char(':')) : actual == expected;
+}
+
 // Compares rows, or an error's number (and text when the row gives it).
 void TestEmbeddedConformance::check()
 {
@@ -89,9 +96,7 @@ void TestEmbeddedConformance::check()
     QFETCH(QString, expected);
     QFETCH(QString, page);
     const QString actual = runQuery(*m_session, statement);
-    const bool numberOnly = expected.startsWith(QLatin1String("Msg ")) && !expected.contains(QLatin1Char(':'));
-    const bool same = numberOnly ? actual.startsWith(expected + QLatin1Char(':')) : actual == expected;
-    QVERIFY2(same, qPrintable(QStringLiteral("%1\n   got:      %2\n   expected: %3\n   (page: %4)").arg(statement, actual, expected, page)));
+    QVERIFY2(sameOutcome(actual, expected), qPrintable(QStringLiteral("%1\n   got:      %2\n   expected: %3\n   (page: %4)").arg(statement, actual, expected, page)));
 }
 
 static void row(const char *name, const char *statement, const char *expected, const char *page)
@@ -1002,8 +1007,7 @@ void TestEmbeddedConformance::batchErrors()
     auto session = m_server->owner();
     QCOMPARE(runExecute(*session, setup), QStringLiteral("-1"));
     const QString actual = runExecute(*session, batch);
-    const bool numberOnly = !expected.contains(QLatin1Char(':'));
-    QVERIFY2(numberOnly ? actual.startsWith(expected + QLatin1Char(':')) : actual == expected,
+    QVERIFY2(sameOutcome(actual, expected),
              qPrintable(QStringLiteral("%1\n   got:      %2\n   expected: %3\n   (page: %4)").arg(batch, actual, expected, page)));
     const QString table = setup.section(QLatin1Char(' '), 2, 2);
     QCOMPARE(runQuery(*session, QStringLiteral("select * from ") + table + QStringLiteral(" order by 1")), rows);
