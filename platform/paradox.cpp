@@ -12,8 +12,11 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <optional>
+
+#include <iconv.h>
 
 extern "C" {
 #include <paradox.h>
@@ -186,6 +189,68 @@ void checkLayout(const QString &path, const QByteArray &file)
         damaged(path, QStringLiteral("the record count does not match the data"));
 }
 
+// Text is stored in the table's code page (the header names it) and decoded here: Windows-1252 as
+// the text files are (iconv refuses its five undefined bytes, which Windows maps to the same code
+// points), every other code page with glibc's iconv. pxlib's own converter writes past its buffer
+// when the UTF-8 form of a value is longer than the field, and returns nothing when it is much
+// longer, so pxlib is never given an encoding and hands over the stored bytes.
+class TableText {
+public:
+    TableText(const QString &path, int codePage)
+    {
+        // Tables of the formats before 4 name no code page.
+        if (codePage == 0 || codePage == 1252)
+            return;
+        // Any other code page is refused rather than read as one it is not: the text would come
+        // out wrong with no sign of it.
+        if (paradoxCodePages().contains(codePage))
+            m_converter = iconv_open("UTF-8", ("CP" + std::to_string(codePage)).c_str());
+        if (m_converter == iconv_t(-1))
+            throw Error(QStringLiteral("The table %1 is in code page %2, which cannot be read").arg(path, QString::number(codePage)));
+    }
+    ~TableText()
+    {
+        if (m_converter != iconv_t(-1))
+            iconv_close(m_converter);
+    }
+    TableText(const TableText &) = delete;
+    TableText &operator=(const TableText &) = delete;
+
+    // A byte (or sequence) the code page has no character for becomes U+FFFD.
+    QString decode(const QByteArray &bytes) const
+    {
+        if (m_converter == iconv_t(-1))
+            return fromCp1252(bytes);
+        iconv(m_converter, nullptr, nullptr, nullptr, nullptr);
+        QByteArray utf8;
+        char *in = const_cast<char *>(bytes.constData());
+        size_t inLeft = size_t(bytes.size());
+        bool flushing = false; // the input is done; a converter that holds back a character gives it now
+        for (;;) {
+            char chunk[256];
+            char *out = chunk;
+            size_t outLeft = sizeof chunk;
+            const size_t result = flushing ? iconv(m_converter, nullptr, nullptr, &out, &outLeft)
+                                           : iconv(m_converter, &in, &inLeft, &out, &outLeft);
+            const int error = errno;
+            utf8.append(chunk, out - chunk);
+            if (result != size_t(-1) || (error != E2BIG && inLeft == 0)) {
+                if (flushing)
+                    break;
+                flushing = true;
+            } else if (error != E2BIG) {
+                utf8.append("\xEF\xBF\xBD");
+                ++in;
+                --inLeft;
+            }
+        }
+        return QString::fromUtf8(utf8);
+    }
+
+private:
+    iconv_t m_converter = iconv_t(-1);
+};
+
 struct DocDeleter {
     void operator()(pxdoc_t *doc) const
     {
@@ -223,9 +288,20 @@ struct BadValue {
     QString reason;
 };
 
+// Dates count days from the day before 1 January 1; a table holds the years 1 to 9999.
+constexpr qint64 kFirstDay = 1;        // 0001-01-01
+constexpr qint64 kEndDay = 3652060;    // 10000-01-01
 constexpr qint64 kDayMs = 86400000LL;
-constexpr double kFirstTimestamp = double(kDayMs);               // 0001-01-01 00:00:00
-constexpr double kEndTimestamp = double(3652060LL * kDayMs);     // 10000-01-01 00:00:00
+constexpr double kFirstTimestamp = double(kFirstDay * kDayMs);  // 0001-01-01 00:00:00
+constexpr double kEndTimestamp = double(kEndDay * kDayMs);      // 10000-01-01 00:00:00
+
+// A Date field's count of days (1 is 0001-01-01) as yyyy-MM-dd.
+QString dateText(qint64 days)
+{
+    int year = 0, month = 0, day = 0;
+    PX_SdnToGregorian(long(days) + 1721425L, &year, &month, &day);
+    return QDate(year, month, day).toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 // A BCD value: a first byte with the sign (high bit set for a positive value) and the count of
 // decimals, then 32 digits, one in each half byte, all of them inverted in a negative value; a
@@ -261,24 +337,20 @@ QString bcdText(const char *data, int decimals)
     return negative && !zero ? QLatin1Char('-') + text : text;
 }
 
-QString fieldText(pxdoc_t *doc, const pxfield_t &field, char *data, bool recoded)
+QString fieldText(pxdoc_t *doc, const pxfield_t &field, char *data, const TableText &text)
 {
     switch (field.px_ftype) {
-    case pxfAlpha: {
-        char *value = nullptr;
-        if (PX_get_data_alpha(doc, data, field.px_flen, &value) <= 0 || !value)
-            return QString();
-        const QByteArray bytes(value);
-        doc->free(doc, value);
-        return recoded ? QString::fromUtf8(bytes) : fromCp1252(bytes);
-    }
+    case pxfAlpha:
+        // The stored bytes up to the first zero byte, which pads the rest of the field (a zero
+        // first byte is an empty value).
+        return text.decode(QByteArray(data, qsizetype(qstrnlen(data, uint(field.px_flen)))));
     case pxfDate: {
         const std::optional<qint32> days = fourByteInteger(data);
         if (!days)
             return QString();
-        int year = 0, month = 0, day = 0;
-        PX_SdnToGregorian(long(*days) + 1721425L, &year, &month, &day);
-        return QDate(year, month, day).toString(QStringLiteral("yyyy-MM-dd"));
+        if (*days < kFirstDay || *days >= kEndDay)
+            throw BadValue{QStringLiteral("a date out of range")};
+        return dateText(*days);
     }
     case pxfShort: {
         short value = 0;
@@ -301,10 +373,13 @@ QString fieldText(pxdoc_t *doc, const pxfield_t &field, char *data, bool recoded
         return value ? QStringLiteral("True") : QStringLiteral("False");
     }
     case pxfTime: {
+        // Milliseconds since midnight.
         const std::optional<qint32> ms = fourByteInteger(data);
         if (!ms)
             return QString();
-        return QTime::fromMSecsSinceStartOfDay(int(*ms % kDayMs)).toString(QStringLiteral("HH:mm:ss"));
+        if (*ms < 0 || *ms >= kDayMs)
+            throw BadValue{QStringLiteral("a time out of range")};
+        return QTime::fromMSecsSinceStartOfDay(*ms).toString(QStringLiteral("HH:mm:ss"));
     }
     case pxfTimestamp: {
         double value = 0;
@@ -315,12 +390,8 @@ QString fieldText(pxdoc_t *doc, const pxfield_t &field, char *data, bool recoded
         if (!(value >= kFirstTimestamp && value < kEndTimestamp))
             throw BadValue{QStringLiteral("a timestamp out of range")};
         const qint64 ms = qint64(value);
-        const qint64 days = ms / kDayMs;
-        int year = 0, month = 0, day = 0;
-        PX_SdnToGregorian(long(days) + 1721425L, &year, &month, &day);
         const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms % kDayMs));
-        return QDate(year, month, day).toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
-            + time.toString(QStringLiteral("HH:mm:ss"));
+        return dateText(ms / kDayMs) + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
     }
     case pxfBCD:
         return bcdText(data, field.px_fdc);
@@ -348,17 +419,13 @@ ParadoxTable ParadoxTable::read(const QString &path)
         throw Error(QStringLiteral("Cannot read the table %1").arg(path));
     if (PX_open_file(doc.get(), QFile::encodeName(path).constData()) < 0)
         throw Error(QStringLiteral("Cannot read the table %1: %2").arg(path, lastError));
-    // Text is in the table's code page: Windows-1252 is decoded here (iconv would refuse its five
-    // undefined bytes), any other code page through pxlib's converter when it has one.
-    const int codePage = doc->px_head ? doc->px_head->px_doscodepage : 0;
-    const bool recoded = codePage != 0 && codePage != 1252
-        && PX_set_parameter(doc.get(), "targetencoding", "UTF-8") == 0;
+    const TableText text(path, doc->px_head ? doc->px_head->px_doscodepage : 0);
 
     ParadoxTable table;
     const int numFields = PX_get_num_fields(doc.get());
     pxfield_t *fields = PX_get_fields(doc.get());
     for (int i = 0; i < numFields; ++i)
-        table.m_columns.append(fromCp1252(QByteArray(fields[i].px_fname)));
+        table.m_columns.append(text.decode(QByteArray(fields[i].px_fname)));
 
     const int recordSize = PX_get_recordsize(doc.get());
     const int numRecords = PX_get_num_records(doc.get());
@@ -370,7 +437,7 @@ ParadoxTable ParadoxTable::read(const QString &path)
         int offset = 0;
         for (int i = 0; i < numFields; ++i) {
             try {
-                row.append(fieldText(doc.get(), fields[i], buffer.data() + offset, recoded));
+                row.append(fieldText(doc.get(), fields[i], buffer.data() + offset, text));
             } catch (const BadValue &bad) {
                 damaged(path, QStringLiteral("field %1 of record %2 holds %3").arg(QString::number(i + 1), QString::number(r + 1), bad.reason));
             }
@@ -379,6 +446,13 @@ ParadoxTable ParadoxTable::read(const QString &path)
         table.m_rows.append(row);
     }
     return table;
+}
+
+const QList<int> &paradoxCodePages()
+{
+    static const QList<int> codePages = {437, 737, 775, 850, 852, 855, 857, 860, 861, 862, 863, 865, 866, 869, 874,
+                                         932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
+    return codePages;
 }
 
 int ParadoxTable::columnIndex(const QString &name) const

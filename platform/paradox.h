@@ -10,7 +10,8 @@ class ParadoxTable {
 public:
     // Reads the whole table <path> (a .db file). Every column comes as text (numbers in plain
     // decimal form, dates as yyyy-MM-dd, blanks kept as stored). Throws platform::Error with a
-    // clear message when the file is missing, is no Paradox table or is damaged.
+    // clear message when the file is missing, is no Paradox table, is damaged or is in a code page
+    // outside paradoxCodePages().
     static ParadoxTable read(const QString &path);
 
     const QStringList &columns() const { return m_columns; }
@@ -26,6 +27,11 @@ private:
     QStringList m_columns;
     QList<QStringList> m_rows;
 };
+
+// The code pages a table's text can be in, as its header gives them: the DOS and Windows code
+// pages of the Paradox language drivers whose first 128 characters are ASCII. A table in another
+// code page is refused.
+const QList<int> &paradoxCodePages();
 
 // "Opening the local folder database": the folder exists and can be read.
 // Throws platform::Error naming the folder otherwise.

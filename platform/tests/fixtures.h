@@ -32,8 +32,10 @@ inline void putLittle16(QByteArray &bytes, int at, int value)
 
 // A table as pxlib writes one (format 7, 2 KB header, 1 KB blocks), built byte by byte so that
 // any field type and size can be declared: fields as (type, size byte, bytes in a record),
-// the records' bytes in one block, each padded with zero bytes (empty values).
-inline QByteArray paradoxTableBytes(const QList<std::array<int, 3>> &fields, const QList<QByteArray> &rows)
+// the records' bytes in one block, each padded with zero bytes (empty values), the text in the
+// code page given.
+inline QByteArray paradoxTableBytes(const QList<std::array<int, 3>> &fields, const QList<QByteArray> &rows,
+                                    int codePage = 1252)
 {
     const int records = int(rows.size());
     constexpr int headerSize = 0x800;
@@ -53,7 +55,7 @@ inline QByteArray paradoxTableBytes(const QList<std::array<int, 3>> &fields, con
     putLittle16(bytes, 0x25, 0xFF00);              // encryption word 0xFF00FF00: not encrypted
     putLittle16(bytes, 0x27, 0xFF00);
     bytes[0x39] = char(12);                        // format 7
-    putLittle16(bytes, 0x6A, 1252);                // code page
+    putLittle16(bytes, 0x6A, codePage);
     int at = 0x78;
     for (const auto &field : fields) {
         bytes[at++] = char(field[0]);

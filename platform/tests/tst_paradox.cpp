@@ -41,6 +41,13 @@ private:
         return testing::paradoxTableBytes({{0x01, 4, 4}, {type, size, int(stored.size())}, {0x01, 4, 4}}, {QByteArray(4, '\0') + stored});
     }
 
+    // One record: text stored in an alpha field of the size given, in the code page given.
+    static QByteArray textTable(int codePage, int size, const QByteArray &stored)
+    {
+        return testing::paradoxTableBytes({{0x01, 4, 4}, {0x01, size, size}, {0x01, 4, 4}},
+                                          {QByteArray(4, '\0') + stored.leftJustified(size, '\0')}, codePage);
+    }
+
     static QByteArray bcd(const char *head, const char *digits)
     {
         return QByteArray::fromHex(head) + QByteArray::fromHex(digits);
@@ -191,7 +198,11 @@ private slots:
         QTest::newRow("short -2") << 0x03 << 2 << QByteArray::fromHex("7ffe") << u"-2"_s;
         QTest::newRow("date 2026-06-01") << 0x02 << 4 << QByteArray::fromHex("800b49b8") << u"2026-06-01"_s;
         QTest::newRow("date empty") << 0x02 << 4 << QByteArray::fromHex("00000000") << QString();
+        QTest::newRow("date 0001-01-01") << 0x02 << 4 << QByteArray::fromHex("80000001") << u"0001-01-01"_s;
+        QTest::newRow("date 9999-12-31") << 0x02 << 4 << QByteArray::fromHex("8037b9db") << u"9999-12-31"_s;
         QTest::newRow("time 13:30:05") << 0x14 << 4 << QByteArray::fromHex("82e5a748") << u"13:30:05"_s;
+        QTest::newRow("time midnight") << 0x14 << 4 << QByteArray::fromHex("80000000") << u"00:00:00"_s;
+        QTest::newRow("time a millisecond before midnight") << 0x14 << 4 << QByteArray::fromHex("85265bff") << u"23:59:59"_s;
         QTest::newRow("number 1.5") << 0x06 << 8 << QByteArray::fromHex("bff8000000000000") << u"1.5"_s;
         QTest::newRow("logical true") << 0x09 << 1 << QByteArray::fromHex("81") << u"True"_s;
         QTest::newRow("timestamp 2026-06-01 13:30:05") << 0x15 << 8 << QByteArray::fromHex("c2cd10cd59e3a400")
@@ -223,6 +234,14 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::addColumn<QByteArray>("stored");
 
+        QTest::newRow("date of day 0, before year 1") << 0x02 << 4 << QByteArray::fromHex("80000000");
+        QTest::newRow("date of a negative day") << 0x02 << 4 << QByteArray::fromHex("7fffffff");
+        QTest::newRow("date in year 10000") << 0x02 << 4 << QByteArray::fromHex("8037b9dc");
+        QTest::newRow("date of the largest day count") << 0x02 << 4 << QByteArray::fromHex("ffffffff");
+        QTest::newRow("time of -1 ms") << 0x14 << 4 << QByteArray::fromHex("7fffffff");
+        QTest::newRow("time of the smallest count") << 0x14 << 4 << QByteArray::fromHex("00000001");
+        QTest::newRow("time of 24 hours") << 0x14 << 4 << QByteArray::fromHex("85265c00");
+        QTest::newRow("time of the largest count") << 0x14 << 4 << QByteArray::fromHex("ffffffff");
         QTest::newRow("timestamp 1e300") << 0x15 << 8 << QByteArray::fromHex("fe37e43c8800759c");
         QTest::newRow("timestamp not a number") << 0x15 << 8 << QByteArray::fromHex("fff8000000000000");
         QTest::newRow("timestamp before year 1") << 0x15 << 8 << QByteArray::fromHex("3febffffffffffff");
@@ -241,6 +260,67 @@ private slots:
         } catch (const Error &error) {
             QVERIFY2(error.message().contains(path) && error.message().contains(u"record 1"_s)
                          && error.message().contains(u"field 2 "_s),
+                     qPrintable(error.message()));
+        }
+    }
+
+    // Text in the table's code page, whatever the length of its UTF-8 form.
+    void codePages_data()
+    {
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("850 box drawing filling a field of 3") << 850 << 3 << QByteArray("\xC4\xC4\x41") << u"──A"_s;
+        QTest::newRow("850 accents filling a field of 200") << 850 << 200 << QByteArray("A\x87\xC6o ").repeated(40)
+                                                            << u"Ação "_s.repeated(40);
+        QTest::newRow("850 box drawing filling a field of 255") << 850 << 255 << QByteArray(255, '\xC4') << QString(255, QChar(0x2500));
+        QTest::newRow("437 accents and currency") << 437 << 10 << QByteArray("caf\x82 \x9B\x9C") << u"café ¢£"_s;
+        QTest::newRow("1252 unchanged") << 1252 << 3 << QByteArray("\xC4\xC4\x41") << u"ÄÄA"_s;
+        QTest::newRow("1252 byte without a character kept") << 1252 << 2 << QByteArray("A\x81") << u"A"_s;
+        QTest::newRow("no code page read as 1252") << 0 << 3 << QByteArray("\xC4\xC4\x41") << u"ÄÄA"_s;
+        QTest::newRow("1250 byte without a character") << 1250 << 3 << QByteArray("A\x81\x8A") << u"A�Š"_s;
+        QTest::newRow("932 two-byte characters") << 932 << 4 << QByteArray("\x93\xFA\x96\x7B") << u"日本"_s;
+        QTest::newRow("932 two-byte character cut off") << 932 << 2 << QByteArray("A\x93") << u"A�"_s;
+        QTest::newRow("850 empty") << 850 << 10 << QByteArray() << QString();
+    }
+    void codePages()
+    {
+        QFETCH(int, codePage);
+        QFETCH(int, size);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, text);
+        const ParadoxTable table = ParadoxTable::read(writeBytes(u"Text.db"_s, textTable(codePage, size, stored)));
+        QCOMPARE(table.row(0), (QStringList{QString(), text, QString()}));
+    }
+
+    void fieldNamesInCodePage()
+    {
+        QByteArray bytes = testing::paradoxTableBytes({{0x01, 4, 4}}, {}, 850);
+        bytes.replace(bytes.indexOf(QByteArray("f1\0", 3)), 2, "\x87\xC6");
+        QCOMPARE(ParadoxTable::read(writeBytes(u"Names.db"_s, bytes)).columns(), QStringList{u"çã"_s});
+    }
+
+    // A code page outside the list is refused, naming it, rather than read as another.
+    void unknownCodePages_data()
+    {
+        QTest::addColumn<int>("codePage");
+
+        QTest::newRow("EBCDIC 37") << 37;
+        QTest::newRow("Arabic DOS 864, whose percent sign is no ASCII one") << 864;
+        QTest::newRow("UTF-8's 65001") << 65001;
+        QTest::newRow("none at all 4321") << 4321;
+    }
+    void unknownCodePages()
+    {
+        QFETCH(int, codePage);
+        const QString path = writeBytes(u"CodePage.db"_s, textTable(codePage, 3, "abc"));
+        try {
+            ParadoxTable::read(path);
+            QFAIL("a table in an unknown code page was read");
+        } catch (const Error &error) {
+            QVERIFY2(error.message().contains(path) && error.message().contains(QString::number(codePage)),
                      qPrintable(error.message()));
         }
     }
