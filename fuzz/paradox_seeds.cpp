@@ -1,5 +1,6 @@
 // Writes the seed tables of the Paradox fuzz target into the folder given: a table of every field
-// type with values, an empty one and a table of alpha columns as the programs' own writer makes it.
+// type with values, an empty one, a table of alpha columns as the programs' own writer makes it and
+// one of text in each code page the reader knows.
 // Usage: fuzz_paradox_seeds <folder>
 #include "platform/paradox.h"
 #include "platform/tests/fixtures.h"
@@ -35,5 +36,14 @@ int main(int argc, char **argv)
                                 {{QStringLiteral("NOME"), 20}, {QStringLiteral("Server"), 12}, {QStringLiteral("odbc"), 8}},
                                 {{QStringLiteral("Matriz"), QStringLiteral("SRV-MATRIZ"), QStringLiteral("VIDORA")},
                                  {QStringLiteral("filial S\u00e3o Paulo"), QStringLiteral("SRV\\SP"), QString()}});
+    // Every byte from 0x80 up, after a value whose UTF-8 form is three times its field.
+    QByteArray high;
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        high.append(char(byte));
+    for (const int codePage : platform::paradoxCodePages()) {
+        writeFixture(folder.filePath(QStringLiteral("codepage-%1.db").arg(codePage)),
+                     paradoxTableBytes({{0x01, 3, 3}, {0x01, 64, 64}, {0x01, 64, 64}},
+                                       {QByteArray("\xC4\xC4\x41") + high, QByteArray("Loj") + high.mid(0x20, 64)}, codePage));
+    }
     return 0;
 }

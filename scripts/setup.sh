@@ -11,6 +11,7 @@ packages=(
   pxlib-dev
   xvfb xauth x11-apps imagemagick fonts-liberation fonts-dejavu-core
   xdg-utils poppler-utils
+  valgrind
 )
 
 missing=()
