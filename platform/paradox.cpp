@@ -198,7 +198,7 @@ class TableText {
 public:
     TableText(const QString &path, int codePage)
     {
-        // Tables of the formats before 4 name no code page.
+        // Windows-1252 also for the tables that name no code page (the formats before 4).
         if (codePage == 0 || codePage == 1252)
             return;
         // Any other code page is refused rather than read as one it is not: the text would come
