@@ -20,5 +20,7 @@ if [ ${#inputs[@]} -eq 0 ]; then
     grown=${FUZZ_BUILD_DIR:-$here/build-fuzz}/corpus/paradox
     [ -d "$grown" ] && inputs+=("$grown")
 fi
+# fuzz/valgrind.supp: what glibc's own loader is reported for when iconv loads a converter.
 valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect \
+    --num-callers=40 --suppressions="$here/fuzz/valgrind.supp" \
     "$build/fuzz/fuzz_paradox_replay" "${inputs[@]}"
