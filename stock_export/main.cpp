@@ -39,6 +39,10 @@ int main(int argc, char *argv[])
 
     frmPrincipal->show();
     const int result = platform::Application::runEventLoop(frmPrincipal);
-    // The core object and the forms live until the process ends.
+    // The data module goes with the event loop, as the VCL freed it with the application: its
+    // connections close, and the embedded server's last connection to a database removes the
+    // database's write-ahead log and index files. The forms live until the process ends.
+    delete dmDataAccess;
+    dmDataAccess = nullptr;
     return result;
 }
