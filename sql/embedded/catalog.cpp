@@ -1,11 +1,16 @@
 #include "catalog.h"
 #include "functions.h"
 #include "messages.h"
+#include "serverfiles.h"
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QtEndian>
 #include <cerrno>
 #include <utility>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace sql::embedded {
 
@@ -213,18 +218,197 @@ QString writableFiles(sqlite3 *db)
     return files.isEmpty() ? QStringLiteral("'(temporary)'") : files.join(QLatin1String(" or "));
 }
 
+struct AttachedFile {
+    QString schema;
+    QString path;
+};
+
+// The files a connection has open as databases: those it attached, and its main database when
+// that is a file.
+std::vector<AttachedFile> attachedFiles(sqlite3 *db)
+{
+    std::vector<AttachedFile> files;
+    for (int i = 0; const char *name = sqlite3_db_name(db, i); ++i) {
+        const char *file = sqlite3_db_filename(db, name);
+        if (file && *file)
+            files.push_back(AttachedFile{QString::fromUtf8(name), QString::fromUtf8(file)});
+    }
+    return files;
+}
+
+struct FileStart {
+    qint64 size = -1; // -1: the file cannot be read
+    QByteArray header;
+};
+
+// The size and the first 100 bytes of a database file, read through SQLite's own file layer: a
+// descriptor of the file opened and closed beside SQLite's would release the locks that this
+// process's connections hold on it.
+FileStart readFileStart(const QString &path)
+{
+    FileStart start;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        sqlite3_file *file = nullptr;
+        sqlite3_int64 size = 0;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods
+            && file->pMethods->xFileSize(file, &size) == SQLITE_OK) {
+            QByteArray header(100, '\0');
+            const int rc = file->pMethods->xRead(file, header.data(), int(header.size()), 0);
+            if (rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ) {
+                start.size = size;
+                start.header = header.left(int(std::min<sqlite3_int64>(size, header.size())));
+            }
+        }
+    }
+    sqlite3_close(db);
+    return start;
+}
+
+// The part of a database file's header that shows the file damaged, by the names SQL Server gives
+// the parts of its own: "FILE SIZE" when the file is shorter than a header or than the pages its
+// header counts, "PageAudit" when the header is not SQLite's; empty when the header is sound.
+QString damagedHeaderPart(const QString &path)
+{
+    const FileStart start = readFileStart(path);
+    if (start.size < 0)
+        return QString();
+    if (start.size < 100)
+        return QStringLiteral("FILE SIZE");
+    const auto *bytes = reinterpret_cast<const uchar *>(start.header.constData());
+    if (!start.header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+        return QStringLiteral("PageAudit");
+    const quint32 sizeField = qFromBigEndian<quint16>(bytes + 16);
+    const quint32 pageSize = sizeField == 1 ? 65536 : sizeField;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return QStringLiteral("PageAudit");
+    // The page count of the header holds when the change counter matches the one it was written with.
+    const bool countHolds = qFromBigEndian<quint32>(bytes + 24) == qFromBigEndian<quint32>(bytes + 92);
+    const quint64 pages = countHolds ? qFromBigEndian<quint32>(bytes + 28) : 0;
+    if (start.size % pageSize != 0 || quint64(start.size) < pages * pageSize)
+        return QStringLiteral("FILE SIZE");
+    return QString();
+}
+
+// A file SQLite refused as a database: 5172 when its header shows it, else a damaged page (824).
+SqlError damagedFile(const QString &path)
+{
+    const QString part = damagedHeaderPart(path);
+    return part.isEmpty() ? messages::damagedPage(QLatin1Char('\'') + path + QLatin1Char('\'')) : messages::invalidFileHeader(path, part);
+}
+
+// The file of db that SQLite found damaged while running a statement: the one whose header shows
+// it, else all of them (any may hold the damaged page).
+SqlError damagedFileOf(sqlite3 *db)
+{
+    QStringList paths;
+    for (const AttachedFile &file : attachedFiles(db)) {
+        const QString part = damagedHeaderPart(file.path);
+        if (!part.isEmpty())
+            return messages::invalidFileHeader(file.path, part);
+        paths.append(QLatin1Char('\'') + file.path + QLatin1Char('\''));
+    }
+    return messages::damagedPage(paths.isEmpty() ? QStringLiteral("'(temporary)'") : paths.join(QLatin1String(" or ")));
+}
+
+// The name the catalog gives the database in file path; the file's own name when the connection
+// has no catalog attached or the catalog does not list the file.
+QString databaseNameOf(sqlite3 *db, const AttachedFile &file)
+{
+    if (file.schema == QLatin1String("master"))
+        return file.schema;
+    const char *catalog = sqlite3_db_filename(db, "master");
+    const QString canonical = QFileInfo(file.path).canonicalFilePath();
+    QString name = QFileInfo(file.path).completeBaseName();
+    sqlite3_stmt *statement = nullptr;
+    // Prepared and stepped here, not through Query: a failure while naming a failure ends quietly.
+    if (catalog && *catalog && !canonical.isEmpty()
+        && sqlite3_prepare_v2(db, "SELECT name, file FROM master.__tsql_databases", -1, &statement, nullptr) == SQLITE_OK) {
+        const QString folder = QFileInfo(QString::fromUtf8(catalog)).absolutePath();
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto text = [statement](int column) {
+                return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
+            };
+            if (QFileInfo(files::absolutePath(folder, text(1))).canonicalFilePath() == canonical) {
+                name = text(0);
+                break;
+            }
+        }
+    }
+    sqlite3_finalize(statement);
+    return name;
+}
+
+// The database a refused write went to: one that the connection could open for reading only (a
+// user database before master), or, when every file opened for writing, one whose write-ahead log
+// or index this user may not write.
+QString readOnlyDatabase(sqlite3 *db)
+{
+    std::vector<AttachedFile> candidates;
+    const std::vector<AttachedFile> files = attachedFiles(db);
+    for (const AttachedFile &file : files) {
+        if (sqlite3_db_readonly(db, file.schema.toUtf8().constData()) == 1)
+            candidates.push_back(file);
+    }
+    if (candidates.empty())
+        candidates = files;
+    if (candidates.empty())
+        return QStringLiteral("tempdb");
+    for (const AttachedFile &file : candidates) {
+        if (file.schema != QLatin1String("master"))
+            return databaseNameOf(db, file);
+    }
+    return databaseNameOf(db, candidates.front());
+}
+
+// SQLite gives a database's write-ahead log and index the mode of the database file when it makes
+// them, so those made while the file was read-only (0444) stay unwritable once the file may be
+// written again, and every later connection would find the database read-only. Their owner may
+// always write them: the database file's own mode says who may change the data. The mode is
+// changed by name: a descriptor of these files closed here would release SQLite's locks on them.
+void letOwnerWriteJournalFiles(const QString &path)
+{
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const QByteArray name = QFile::encodeName(path + QLatin1String(suffix));
+        struct stat info {};
+        if (::lstat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
+            ::chmod(name.constData(), (info.st_mode & 07777) | S_IWUSR); // not the owner: left as it is
+    }
+}
+
 } // namespace
 
 void attachDatabase(sqlite3 *db, const QString &path, const QString &schema)
 {
+    struct stat info {};
+    // SQLite would take an empty file for a new database; the engine never leaves one as a database.
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
+        throw messages::invalidFileHeader(path, QStringLiteral("FILE SIZE"));
+    letOwnerWriteJournalFiles(path); // left unwritable by an earlier run on a read-only file
     const QByteArray sql = QStringLiteral("ATTACH DATABASE %1 AS %2").arg(quoteString(path), quoteIdentifier(schema)).toUtf8();
     const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
+        // A file this user may not write is read, and SQLite has just made its log and index.
+        if (sqlite3_db_readonly(db, schema.toUtf8().constData()) == 1)
+            letOwnerWriteJournalFiles(path);
         return;
+    }
     // The file is not attached yet, so the connection cannot name it.
     if (const int error = writeFailureOf(db))
         throw messages::writeFailed(QLatin1Char('\'') + path + QLatin1Char('\''), error);
-    throwSqliteError(db, rc);
+    switch (sqlite3_extended_errcode(db) & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        throw damagedFile(path);
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY: { // a read-only file whose log and index cannot be made beside it
+        const int error = sqlite3_system_errno(db) ? sqlite3_system_errno(db) : EACCES;
+        throw messages::cannotOpenPhysicalFile(path, error, messages::systemError(error));
+    }
+    default:
+        throwSqliteError(db, rc);
+    }
 }
 
 void throwSqliteError(sqlite3 *db, int code)
@@ -237,6 +421,10 @@ void throwSqliteError(sqlite3 *db, int code)
     if (decodeFunctionError(text, &number, &message))
         throw SqlError(message, number);
     const int primary = code & 0xff;
+    if (primary == SQLITE_READONLY)
+        throw messages::databaseReadOnly(readOnlyDatabase(db));
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        throw damagedFileOf(db);
     if (primary == SQLITE_CONSTRAINT) {
         static const QRegularExpression notNull(QStringLiteral("NOT NULL constraint failed: (?:[^.]+\\.)?(.+)\\.(.+)$"));
         static const QRegularExpression unique(QStringLiteral("(?:UNIQUE|PRIMARY KEY) constraint failed: ([^.,]+)\\."));

@@ -188,6 +188,34 @@ inline SqlError writeFailed(const QString &files, int error)
     return messages::error(823, QStringLiteral("The operating system returned error %1 to SQL Server during a write in file %2.")
                                     .arg(systemError(error), files));
 }
+// A database file that cannot be opened (5120); reason as the system words it, "13(Permission denied)".
+inline SqlError cannotOpenPhysicalFile(const QString &file, int code, const QString &reason)
+{
+    return messages::error(5120, QStringLiteral("Unable to open the physical file \"%1\". Operating system error %2: \"%3\".")
+                                     .arg(file)
+                                     .arg(code)
+                                     .arg(reason));
+}
+// A write to a database whose file the user may not write (3906).
+inline SqlError databaseReadOnly(const QString &database)
+{
+    return messages::error(3906, QStringLiteral("Failed to update database \"%1\" because the database is read-only.").arg(database));
+}
+// A database file that is no database or was cut short (5172): property names what is wrong, as
+// SQL Server names the parts of its own file header ("FILE SIZE", "PageAudit").
+inline SqlError invalidFileHeader(const QString &file, const QString &property)
+{
+    return messages::error(5172, QStringLiteral("The header for file '%1' is not a valid database file header. The %2 property is incorrect.")
+                                     .arg(file, property));
+}
+// A damaged page found while reading a database whose file header is sound (824); files as for 823.
+inline SqlError damagedPage(const QString &files)
+{
+    return messages::error(824, QStringLiteral("SQL Server detected a logical consistency-based I/O error: damaged page. It occurred during a read"
+                                               " in file %1. This is a severe error condition that threatens database integrity and must be"
+                                               " corrected immediately.")
+                                    .arg(files));
+}
 // A backup or restore that could not write its file (3202).
 inline SqlError deviceWriteFailed(const QString &file, int error, const QString &statement)
 {

@@ -321,7 +321,7 @@ QString EmbeddedSession::attach(const QString &database)
     const QString name = q.text(0);
     const QString path = files::absolutePath(m_folder, q.text(1));
     if (!QFileInfo(path).isFile())
-        throw messages::error(5120, QStringLiteral("Unable to open the physical file \"%1\". Operating system error 2: \"2(The system cannot find the file specified.)\".").arg(path));
+        throw messages::cannotOpenPhysicalFile(path, 2, QStringLiteral("2(The system cannot find the file specified.)"));
     const QString schema = QStringLiteral("db_%1").arg(++m_schemasMade);
     attachDatabase(m_db, path, schema);
     // In WAL mode NORMAL keeps the file sound after any crash; only a power cut may lose the last commits.
@@ -346,8 +346,10 @@ void EmbeddedSession::useDatabase(const QString &name, bool atLogin)
     bool allowed = false;
     try {
         allowed = canAccess(proper);
-    } catch (const SqlError &) {
-        if (atLogin)
+    } catch (const SqlError &e) {
+        // A database file that cannot be opened or read says so, naming the file.
+        const bool fileFault = e.number() == 5120 || e.number() == 5172 || e.number() == 824;
+        if (atLogin && !fileFault)
             throw messages::cannotOpenDatabase(name);
         throw;
     }
