@@ -24,21 +24,31 @@ TestServer::TestServer()
 
 std::unique_ptr<sql::Session> TestServer::owner(const QString &database) const
 {
+    return ownerSession(folder(), database);
+}
+
+std::unique_ptr<sql::Session> TestServer::login(const QString &user, const QString &password, const QString &database) const
+{
+    return loginSession(folder(), user, password, database);
+}
+
+std::unique_ptr<sql::Session> ownerSession(const QString &server, const QString &database)
+{
     sql::ConnectionSettings settings;
     settings.dataSource = QStringLiteral("(embedded)");
     settings.integratedSecurity = true;
     settings.initialCatalog = database;
-    return sql::embedded::open(folder(), settings);
+    return sql::embedded::open(server, settings);
 }
 
-std::unique_ptr<sql::Session> TestServer::login(const QString &user, const QString &password, const QString &database) const
+std::unique_ptr<sql::Session> loginSession(const QString &server, const QString &user, const QString &password, const QString &database)
 {
     sql::ConnectionSettings settings;
     settings.dataSource = QStringLiteral("(embedded)");
     settings.userId = user;
     settings.password = password;
     settings.initialCatalog = database;
-    return sql::embedded::open(folder(), settings);
+    return sql::embedded::open(server, settings);
 }
 
 static QString valueText(const QVariant &v)

@@ -19,6 +19,10 @@ struct TestServer {
 
 QString schemaText();
 
+// Sessions on the server in folder server: the folder owner's (integrated security), a SQL login's.
+std::unique_ptr<sql::Session> ownerSession(const QString &server, const QString &database);
+std::unique_ptr<sql::Session> loginSession(const QString &server, const QString &user, const QString &password, const QString &database);
+
 // "a|b;c|d" for the rows of a query; NULL for null; dates as yyyy-MM-dd HH:mm:ss.zzz; numbers
 // as QVariant writes them; booleans as 1/0. A failure becomes "Msg <n>: <message>".
 QString rowsText(const sql::RecordSet &rows);

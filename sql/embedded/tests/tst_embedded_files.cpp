@@ -29,25 +29,6 @@ QString serverIn(const QString &folder)
     return folder + QStringLiteral("/server");
 }
 
-std::unique_ptr<sql::Session> owner(const QString &server, const QString &database)
-{
-    sql::ConnectionSettings settings;
-    settings.dataSource = QStringLiteral("(embedded)");
-    settings.integratedSecurity = true;
-    settings.initialCatalog = database;
-    return sql::embedded::open(server, settings);
-}
-
-std::unique_ptr<sql::Session> sqlLogin(const QString &server, const QString &user, const QString &password, const QString &database)
-{
-    sql::ConnectionSettings settings;
-    settings.dataSource = QStringLiteral("(embedded)");
-    settings.userId = user;
-    settings.password = password;
-    settings.initialCatalog = database;
-    return sql::embedded::open(server, settings);
-}
-
 // "ok", or the failure as "Msg <n>: <message>".
 QString outcome(const std::function<void()> &run)
 {
@@ -63,8 +44,8 @@ QString outcome(const std::function<void()> &run)
 void makeServer(const QString &server)
 {
     sql::embedded::Server::create(server);
-    owner(server, QStringLiteral("master"))->execute(QStringLiteral("CREATE DATABASE Pluvet"), {});
-    auto pluvet = owner(server, QStringLiteral("Pluvet"));
+    fixture::ownerSession(server, QStringLiteral("master"))->execute(QStringLiteral("CREATE DATABASE Pluvet"), {});
+    auto pluvet = fixture::ownerSession(server, QStringLiteral("Pluvet"));
     pluvet->execute(QStringLiteral("CREATE TABLE Notas (id int, texto varchar(200))"), {});
     pluvet->execute(QStringLiteral("INSERT INTO Notas VALUES (1, 'um')"), {});
 }
@@ -200,8 +181,8 @@ void TestEmbeddedFiles::logGoesWithTheLastConnection()
     const QString server = serverIn(dir.path());
     makeServer(server);
     QCOMPARE(journalFiles(server), QString());
-    auto first = owner(server, QStringLiteral("Pluvet"));
-    auto second = owner(server, QStringLiteral("Pluvet"));
+    auto first = fixture::ownerSession(server, QStringLiteral("Pluvet"));
+    auto second = fixture::ownerSession(server, QStringLiteral("Pluvet"));
     QCOMPARE(fixture::runExecute(*first, QStringLiteral("INSERT INTO Notas VALUES (2, 'dois')")), QStringLiteral("1"));
     QCOMPARE(fixture::runQuery(*second, QStringLiteral("SELECT count(*) FROM Notas")), QStringLiteral("2"));
     {
@@ -214,7 +195,7 @@ void TestEmbeddedFiles::logGoesWithTheLastConnection()
     QCOMPARE(fixture::runExecute(*second, QStringLiteral("INSERT INTO Notas VALUES (3, 'tres')")), QStringLiteral("1"));
     second.reset();
     QCOMPARE(journalFiles(server), QString());
-    auto after = owner(server, QStringLiteral("Pluvet"));
+    auto after = fixture::ownerSession(server, QStringLiteral("Pluvet"));
     QCOMPARE(fixture::runQuery(*after, QStringLiteral("SELECT id FROM Notas ORDER BY id")), QStringLiteral("1;2;3"));
 }
 
@@ -245,18 +226,18 @@ void TestEmbeddedFiles::readOnlyDatabaseFile()
             return QStringLiteral("the file could still be written");
         QStringList report;
         {
-            auto session = owner(server, QStringLiteral("Pluvet"));
+            auto session = fixture::ownerSession(server, QStringLiteral("Pluvet"));
             report << QStringLiteral("write: ") + outcome([&] { session->execute(write, {}); })
                    << QStringLiteral("read: ") + fixture::runQuery(*session, QStringLiteral("SELECT count(*) FROM Notas"));
         }
         report << QStringLiteral("left unwritable: ") + unwritableFiles(server, file);
         ::chmod(path.constData(), 0644);
         {
-            auto session = owner(server, QStringLiteral("Pluvet"));
+            auto session = fixture::ownerSession(server, QStringLiteral("Pluvet"));
             report << QStringLiteral("write again: ") + outcome([&] { session->execute(write, {}); });
         }
         report << QStringLiteral("journal files: ") + journalFiles(server)
-               << QStringLiteral("read again: ") + fixture::runQuery(*owner(server, QStringLiteral("Pluvet")), QStringLiteral("SELECT count(*) FROM Notas"));
+               << QStringLiteral("read again: ") + fixture::runQuery(*fixture::ownerSession(server, QStringLiteral("Pluvet")), QStringLiteral("SELECT count(*) FROM Notas"));
         return report.join(QLatin1Char('\n'));
     });
     if (!run.skipped.isEmpty())
@@ -282,7 +263,7 @@ void TestEmbeddedFiles::logLeftReadOnlyByAnEarlierRun()
         }
         QString written;
         {
-            auto session = owner(server, QStringLiteral("Pluvet"));
+            auto session = fixture::ownerSession(server, QStringLiteral("Pluvet"));
             written = outcome([&] { session->execute(QStringLiteral("INSERT INTO Notas VALUES (2, 'dois')"), {}); });
         }
         return QStringLiteral("write: %1\njournal files: %2").arg(written, journalFiles(server));
@@ -327,7 +308,7 @@ void TestEmbeddedFiles::damagedDatabaseFile()
     makeServer(server);
     const QString password = fixture::newPassword();
     {
-        auto session = owner(server, QStringLiteral("Pluvet"));
+        auto session = fixture::ownerSession(server, QStringLiteral("Pluvet"));
         session->execute(QStringLiteral("CREATE LOGIN vidora WITH PASSWORD = '%1'; CREATE USER vidora FOR LOGIN vidora").arg(password), {});
         QStringList rows; // pages of rows, so that the last page of the file holds rows of Notas
         for (int i = 0; i < 200; ++i)
@@ -343,8 +324,8 @@ void TestEmbeddedFiles::damagedDatabaseFile()
     const QByteArray bytes = damaged.readAll();
     damaged.close();
     const QString result = outcome([&] {
-        auto session = login == QLatin1String("vidora") ? sqlLogin(server, login, password, QStringLiteral("Pluvet"))
-                                                        : owner(server, QStringLiteral("Pluvet"));
+        auto session = login == QLatin1String("vidora") ? fixture::loginSession(server, login, password, QStringLiteral("Pluvet"))
+                                                        : fixture::ownerSession(server, QStringLiteral("Pluvet"));
         session->query(QStringLiteral("SELECT count(*), max(texto) FROM Notas"), {});
     });
     QCOMPARE(result, QString(message).replace(QLatin1String("%1"), path).replace(QLatin1String("%2"), QDir(server).filePath(QStringLiteral("master.sqlite"))));

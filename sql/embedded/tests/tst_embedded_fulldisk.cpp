@@ -22,11 +22,7 @@ QString serverIn(const QString &folder)
 
 std::unique_ptr<sql::Session> owner(const QString &folder, const QString &database)
 {
-    sql::ConnectionSettings settings;
-    settings.dataSource = QStringLiteral("(embedded)");
-    settings.integratedSecurity = true;
-    settings.initialCatalog = database;
-    return sql::embedded::open(serverIn(folder), settings);
+    return fixture::ownerSession(serverIn(folder), database);
 }
 
 QString backupFile(const QString &folder)
