@@ -192,9 +192,7 @@ inline SqlError writeFailed(const QString &files, int error)
 inline SqlError cannotOpenPhysicalFile(const QString &file, int code, const QString &reason)
 {
     return messages::error(5120, QStringLiteral("Unable to open the physical file \"%1\". Operating system error %2: \"%3\".")
-                                     .arg(file)
-                                     .arg(code)
-                                     .arg(reason));
+                                     .arg(file, QString::number(code), reason));
 }
 // A write to a database whose file the user may not write (3906).
 inline SqlError databaseReadOnly(const QString &database)

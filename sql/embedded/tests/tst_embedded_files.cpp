@@ -3,6 +3,7 @@
 // the database and works again once it may be written; a damaged file is SQL Server's 5172 (or
 // 824) naming the file. Never SQLite's own text.
 #include "fixture.h"
+#include "platform/tests/withoutroot.h"
 #include "sql/embedded/server.h"
 #include "sql/session.h"
 #include "sql/sqlerror.h"
@@ -13,16 +14,14 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+using platform::testing::LimitedRun;
+using platform::testing::runWithoutRoot;
 
-constexpr uid_t nobodyId = 65534;
+namespace {
 
 QString serverIn(const QString &folder)
 {
@@ -36,7 +35,7 @@ QString outcome(const std::function<void()> &run)
         run();
         return QStringLiteral("ok");
     } catch (const sql::SqlError &e) {
-        return QStringLiteral("Msg %1: %2").arg(e.number()).arg(e.message());
+        return QStringLiteral("Msg %1: %2").arg(QString::number(e.number()), e.message());
     }
 }
 
@@ -58,77 +57,29 @@ QString journalFiles(const QString &server)
     return names.join(QLatin1Char(','));
 }
 
-// The files of the folder that this user may not write, but except.
-QString unwritableFiles(const QString &server, const QString &except)
+// Runs statement on Pluvet as the folder's owner; a refusal is thrown as "Msg <n>: <message>".
+void runStatement(const QString &server, const QString &statement)
 {
-    QStringList names;
-    for (const QString &name : QDir(server).entryList(QDir::Files | QDir::Hidden)) {
-        if (name != except && ::access(QFile::encodeName(QDir(server).filePath(name)).constData(), W_OK) != 0)
-            names.append(name);
-    }
-    return names.join(QLatin1Char(','));
+    const QString result = outcome([&] { fixture::ownerSession(server, QStringLiteral("Pluvet"))->execute(statement, {}); });
+    if (result != QLatin1String("ok"))
+        throw platform::Error(result);
 }
 
-struct ChildRun {
-    QString skipped; // no user without root to run as
-    QString report;  // what the body returned
-};
-
-// Runs body in a child process as a user without root: the user running the test, or nobody when
-// that is root (who may write any file, so a read-only file would be no test there). The folder
-// body gets belongs to that user.
-ChildRun runWithoutRoot(const QString &folder, const std::function<QString(const QString &folder)> &body)
+void setMode(const QString &path, mode_t mode)
 {
-    ChildRun run;
-    const bool root = ::geteuid() == 0;
-    if (root && ::chown(QFile::encodeName(folder).constData(), nobodyId, nobodyId) != 0) {
-        run.skipped = QStringLiteral("cannot give the folder to nobody: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return run;
+    if (::chmod(QFile::encodeName(path).constData(), mode) != 0)
+        throw platform::Error(QStringLiteral("chmod %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+// The write-ahead logs and indexes among a run's files, with their modes: "server/x-wal 644".
+QString journalModes(const QMap<QString, uint> &modes)
+{
+    QStringList files;
+    for (auto it = modes.begin(); it != modes.end(); ++it) {
+        if (it.key().endsWith(QLatin1String("-wal")) || it.key().endsWith(QLatin1String("-shm")) || it.key().endsWith(QLatin1String("-journal")))
+            files.append(QStringLiteral("%1 %2").arg(it.key(), QString::number(it.value(), 8)));
     }
-    int channel[2];
-    if (::pipe2(channel, O_CLOEXEC) != 0) {
-        run.skipped = QStringLiteral("no pipe");
-        return run;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        QByteArray report;
-        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(nobodyId) != 0 || ::setuid(nobodyId) != 0))
-            report = "skipped: cannot become nobody: " + QByteArray(std::strerror(errno));
-        else if (::geteuid() == 0)
-            report = "skipped: still root";
-        else
-            report = body(folder).toUtf8();
-        qsizetype done = 0;
-        while (done < report.size()) {
-            const ssize_t n = ::write(channel[1], report.constData() + done, size_t(report.size() - done));
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        ::_exit(0); // no destructor or exit handler of the test runs twice
-    }
-    ::close(channel[1]);
-    QByteArray report;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        report.append(buffer, n);
-    }
-    ::close(channel[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        run.report = QStringLiteral("the child process ended abnormally (status %1)").arg(status);
-    else if (report.startsWith("skipped: "))
-        run.skipped = QString::fromUtf8(report.mid(9));
-    else
-        run.report = QString::fromUtf8(report);
-    return run;
+    return files.join(QLatin1String(", "));
 }
 
 enum class Damage { GarbageHeader, CutToHalf, CutInsideHeader, Emptied, DamagedPage };
@@ -217,60 +168,63 @@ void TestEmbeddedFiles::readOnlyDatabaseFile()
     QFETCH(QString, refusal);
     if (write.contains(QLatin1String("%1")))
         write = write.arg(fixture::newPassword());
-    QTemporaryDir dir;
-    const ChildRun run = runWithoutRoot(dir.path(), [&](const QString &folder) {
-        const QString server = serverIn(folder);
-        makeServer(server);
-        const QByteArray path = QFile::encodeName(QDir(server).filePath(file));
-        if (::chmod(path.constData(), 0444) != 0 || ::access(path.constData(), W_OK) == 0)
-            return QStringLiteral("the file could still be written");
-        QStringList report;
-        {
-            auto session = fixture::ownerSession(server, QStringLiteral("Pluvet"));
-            report << QStringLiteral("write: ") + outcome([&] { session->execute(write, {}); })
-                   << QStringLiteral("read: ") + fixture::runQuery(*session, QStringLiteral("SELECT count(*) FROM Notas"));
-        }
-        report << QStringLiteral("left unwritable: ") + unwritableFiles(server, file);
-        ::chmod(path.constData(), 0644);
-        {
-            auto session = fixture::ownerSession(server, QStringLiteral("Pluvet"));
-            report << QStringLiteral("write again: ") + outcome([&] { session->execute(write, {}); });
-        }
-        report << QStringLiteral("journal files: ") + journalFiles(server)
-               << QStringLiteral("read again: ") + fixture::runQuery(*fixture::ownerSession(server, QStringLiteral("Pluvet")), QStringLiteral("SELECT count(*) FROM Notas"));
-        return report.join(QLatin1Char('\n'));
-    });
-    if (!run.skipped.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("the test needs a user without root: ") + run.skipped));
-    const QString rows = file == QLatin1String("Pluvet.sqlite") ? QStringLiteral("2") : QStringLiteral("1");
-    QCOMPARE(run.report, QStringList({QStringLiteral("write: ") + refusal, QStringLiteral("read: 1"), QStringLiteral("left unwritable: "),
-                                      QStringLiteral("write again: ok"), QStringLiteral("journal files: "), QStringLiteral("read again: ") + rows})
-                             .join(QLatin1Char('\n')));
+    // A user without root, who may not write a read-only file: it is read, a write is refused.
+    const LimitedRun refused = runWithoutRoot(
+        [&](const QString &folder) {
+            makeServer(serverIn(folder));
+            setMode(QDir(serverIn(folder)).filePath(file), 0444);
+        },
+        [&](const QString &folder) {
+            const QString rows = fixture::runQuery(*fixture::ownerSession(serverIn(folder), QStringLiteral("Pluvet")), QStringLiteral("SELECT count(*) FROM Notas"));
+            if (rows != QLatin1String("1"))
+                throw platform::Error(QStringLiteral("read: ") + rows);
+            runStatement(serverIn(folder), write);
+        });
+    if (!refused.skipped.isEmpty())
+        QSKIP(qPrintable(refused.skipped));
+    QVERIFY2(refused.broken.isEmpty(), qPrintable(refused.broken));
+    QCOMPARE(refused.error, refusal);
+    // Left beside the read-only file as SQLite leaves them, but writable by their owner.
+    QCOMPARE(journalModes(refused.modesAfter), QStringLiteral("server/%1-shm 644, server/%1-wal 644").arg(file));
+
+    // Once the file may be written again, the next connection writes, and the last removes them.
+    const LimitedRun written = runWithoutRoot(
+        [&](const QString &folder) {
+            const QString path = QDir(serverIn(folder)).filePath(file);
+            makeServer(serverIn(folder));
+            setMode(path, 0444);
+            fixture::runQuery(*fixture::ownerSession(serverIn(folder), QStringLiteral("Pluvet")), QStringLiteral("SELECT count(*) FROM Notas"));
+            setMode(path, 0644);
+        },
+        [&](const QString &folder) { runStatement(serverIn(folder), write); });
+    QVERIFY2(written.broken.isEmpty(), qPrintable(written.broken));
+    QCOMPARE(journalModes(written.modesBefore), QStringLiteral("server/%1-shm 644, server/%1-wal 644").arg(file));
+    QCOMPARE(written.error, QString());
+    QCOMPARE(journalModes(written.modesAfter), QString());
 }
 
 void TestEmbeddedFiles::logLeftReadOnlyByAnEarlierRun()
 {
     // What an engine that gave them the read-only file's mode left beside a file writable again.
-    QTemporaryDir dir;
-    const ChildRun run = runWithoutRoot(dir.path(), [](const QString &folder) {
-        const QString server = serverIn(folder);
-        makeServer(server);
-        for (const char *suffix : {"-wal", "-shm"}) {
-            const QByteArray path = QFile::encodeName(QDir(server).filePath(QStringLiteral("Pluvet.sqlite") + QLatin1String(suffix)));
-            const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0444);
-            if (fd < 0 || ::close(fd) != 0 || ::access(path.constData(), W_OK) == 0)
-                return QStringLiteral("no read-only %1 file could be made").arg(QLatin1String(suffix));
-        }
-        QString written;
-        {
-            auto session = fixture::ownerSession(server, QStringLiteral("Pluvet"));
-            written = outcome([&] { session->execute(QStringLiteral("INSERT INTO Notas VALUES (2, 'dois')"), {}); });
-        }
-        return QStringLiteral("write: %1\njournal files: %2").arg(written, journalFiles(server));
-    });
+    const LimitedRun run = runWithoutRoot(
+        [](const QString &folder) {
+            makeServer(serverIn(folder));
+            for (const char *suffix : {"-wal", "-shm"}) {
+                const QString path = QDir(serverIn(folder)).filePath(QStringLiteral("Pluvet.sqlite") + QLatin1String(suffix));
+                QFile made(path);
+                if (!made.open(QIODevice::WriteOnly))
+                    throw platform::Error(QStringLiteral("cannot make ") + path);
+                made.close();
+                setMode(path, 0444);
+            }
+        },
+        [](const QString &folder) { runStatement(serverIn(folder), QStringLiteral("INSERT INTO Notas VALUES (2, 'dois')")); });
     if (!run.skipped.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("the test needs a user without root: ") + run.skipped));
-    QCOMPARE(run.report, QStringLiteral("write: ok\njournal files: "));
+        QSKIP(qPrintable(run.skipped));
+    QVERIFY2(run.broken.isEmpty(), qPrintable(run.broken));
+    QCOMPARE(journalModes(run.modesBefore), QStringLiteral("server/Pluvet.sqlite-shm 444, server/Pluvet.sqlite-wal 444"));
+    QCOMPARE(run.error, QString());
+    QCOMPARE(journalModes(run.modesAfter), QString());
 }
 
 void TestEmbeddedFiles::damagedDatabaseFile_data()
@@ -312,7 +266,7 @@ void TestEmbeddedFiles::damagedDatabaseFile()
         session->execute(QStringLiteral("CREATE LOGIN vidora WITH PASSWORD = '%1'; CREATE USER vidora FOR LOGIN vidora").arg(password), {});
         QStringList rows; // pages of rows, so that the last page of the file holds rows of Notas
         for (int i = 0; i < 200; ++i)
-            rows.append(QStringLiteral("(%1, '%2')").arg(i + 10).arg(QString(150, QLatin1Char('n'))));
+            rows.append(QStringLiteral("(%1, '%2')").arg(QString::number(i + 10), QString(150, QLatin1Char('n'))));
         session->execute(QStringLiteral("INSERT INTO Notas VALUES ") + rows.join(QLatin1Char(',')), {});
     }
     const QString path = QDir(server).filePath(file);
