@@ -116,7 +116,9 @@ struct ColumnDef {
     qint64 identitySeed = 1;
     qint64 identityStep = 1;
     bool primaryKey = false;
+    QString primaryKeyName; // CONSTRAINT name PRIMARY KEY; empty when none is given
     bool unique = false;
+    QString uniqueName;     // CONSTRAINT name UNIQUE
     QString defaultSql; // the DEFAULT expression's T-SQL text
     Position position;
 };
@@ -180,12 +182,17 @@ struct DeleteStatement : Statement {
     ExprPtr where;
 };
 
+struct UniqueDef { // a table-level UNIQUE (a, b)
+    QString name;        // CONSTRAINT name; empty when none is given
+    QStringList columns;
+};
+
 struct CreateTableStatement : Statement {
     ObjectName table;
     std::vector<ColumnDef> columns;
     QStringList primaryKey;  // table-level PRIMARY KEY (a, b)
     QString primaryKeyName;
-    std::vector<QStringList> uniques;
+    std::vector<UniqueDef> uniques;
 };
 
 struct DropTableStatement : Statement {

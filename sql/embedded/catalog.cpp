@@ -500,6 +500,25 @@ const ColumnInfo *TableInfo::identityColumn() const
 
 namespace catalog {
 
+namespace {
+
+QString keyConstraintsTableSql(const QString &schema)
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1.__tsql_constraints(id INTEGER PRIMARY KEY, table_id INTEGER NOT NULL,"
+                          " name TEXT NOT NULL UNIQUE COLLATE NOCASE, xtype TEXT NOT NULL, columns TEXT NOT NULL, crdate TEXT);")
+        .arg(quoteIdentifier(schema));
+}
+
+// A key's columns in one text: the unit separator holds no name apart, as no name holds it.
+const QChar columnSeparator(0x1f);
+
+KeyConstraint keyConstraintAt(const Query &q)
+{
+    return KeyConstraint{q.integer(0), q.text(1), q.text(2), q.integer(3), q.text(4).split(columnSeparator)};
+}
+
+} // namespace
+
 void ensureDatabaseTables(sqlite3 *db, const QString &schema)
 {
     const QString s = quoteIdentifier(schema);
@@ -509,7 +528,8 @@ void ensureDatabaseTables(sqlite3 *db, const QString &schema)
         " length INTEGER, precision INTEGER, scale INTEGER, nullable INTEGER, is_identity INTEGER, default_sql TEXT, PRIMARY KEY(table_id, ord));"
         "CREATE TABLE IF NOT EXISTS %1.__tsql_users(name TEXT PRIMARY KEY COLLATE NOCASE, login TEXT COLLATE NOCASE);"
         "CREATE TABLE IF NOT EXISTS %1.__tsql_roles(role TEXT COLLATE NOCASE, member TEXT COLLATE NOCASE, PRIMARY KEY(role, member));")
-                    .arg(s));
+                    .arg(s)
+                + keyConstraintsTableSql(schema));
 }
 
 void ensureServerTables(sqlite3 *db, const QString &schema)
@@ -548,6 +568,11 @@ std::optional<TableInfo> findTable(sqlite3 *db, const QString &schema, const QSt
         c.defaultSql = columns.text(7);
         info.columns.push_back(c);
     }
+    if (info.identityColumn()) {
+        Query sequence(db, kept, QStringLiteral("SELECT seq FROM %1.sqlite_sequence WHERE name = ?1").arg(quoteIdentifier(schema)));
+        sequence.bind(1, info.name);
+        info.identityBelowOne = sequence.step() && sequence.integer(0) < 0;
+    }
     return info;
 }
 
@@ -580,6 +605,11 @@ void addTable(sqlite3 *db, const QString &schema, TableInfo &table)
 void removeTable(sqlite3 *db, const QString &schema, qint64 id)
 {
     const QString s = quoteIdentifier(schema);
+    if (holdsKeyConstraints(db, schema)) {
+        Query constraints(db, QStringLiteral("DELETE FROM %1.__tsql_constraints WHERE table_id = ?1").arg(s));
+        constraints.bind(1, id);
+        constraints.step();
+    }
     Query a(db, QStringLiteral("DELETE FROM %1.__tsql_columns WHERE table_id = ?1").arg(s));
     a.bind(1, id);
     a.step();
@@ -592,6 +622,58 @@ int schemaVersion(sqlite3 *db, const QString &schema, StatementCache *kept)
 {
     Query q(db, kept, QStringLiteral("PRAGMA %1.schema_version").arg(quoteIdentifier(schema)));
     return q.step() ? int(q.integer(0)) : 0;
+}
+
+void addKeyConstraint(sqlite3 *db, const QString &schema, KeyConstraint &constraint)
+{
+    const QString s = quoteIdentifier(schema);
+    execSql(db, keyConstraintsTableSql(schema)); // a database made before constraints were kept
+    // The next number of the tables' sequence: an object id no table has.
+    execSql(db, QStringLiteral("UPDATE %1.sqlite_sequence SET seq = seq + 1 WHERE name = '__tsql_tables'").arg(s));
+    Query id(db, QStringLiteral("SELECT seq FROM %1.sqlite_sequence WHERE name = '__tsql_tables'").arg(s));
+    if (!id.step())
+        throw SqlError(QStringLiteral("The catalog of the database holds no sequence of object ids."));
+    constraint.id = id.integer(0);
+    Query insert(db, QStringLiteral("INSERT INTO %1.__tsql_constraints(id, table_id, name, xtype, columns, crdate) VALUES (?1, ?2, ?3, ?4, ?5, ?6)").arg(s));
+    insert.bind(1, constraint.id);
+    insert.bind(2, constraint.tableId);
+    insert.bind(3, constraint.name);
+    insert.bind(4, constraint.xtype);
+    insert.bind(5, constraint.columns.join(columnSeparator));
+    insert.bind(6, storageDateTime(QDateTime::currentDateTime()));
+    insert.step();
+}
+
+bool holdsKeyConstraints(sqlite3 *db, const QString &schema)
+{
+    Query q(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = '__tsql_constraints'").arg(quoteIdentifier(schema)));
+    return q.step();
+}
+
+std::optional<KeyConstraint> findKeyConstraint(sqlite3 *db, const QString &schema, const QString &name)
+{
+    if (!holdsKeyConstraints(db, schema))
+        return std::nullopt;
+    Query q(db, QStringLiteral("SELECT id, name, xtype, table_id, columns FROM %1.__tsql_constraints WHERE name = ?1").arg(quoteIdentifier(schema)));
+    q.bind(1, name);
+    if (!q.step())
+        return std::nullopt;
+    return keyConstraintAt(q);
+}
+
+std::optional<KeyConstraint> keyConstraintOf(sqlite3 *db, const QString &schema, const QString &table, const QStringList &columns)
+{
+    if (!holdsKeyConstraints(db, schema))
+        return std::nullopt;
+    const QString s = quoteIdentifier(schema);
+    Query q(db, QStringLiteral("SELECT c.id, c.name, c.xtype, c.table_id, c.columns FROM %1.__tsql_constraints c JOIN %1.__tsql_tables t ON t.id = c.table_id"
+                               " WHERE t.name = ?1 AND c.columns = ?2 COLLATE NOCASE ORDER BY c.xtype")
+                    .arg(s));
+    q.bind(1, table);
+    q.bind(2, columns.join(columnSeparator));
+    if (!q.step())
+        return std::nullopt;
+    return keyConstraintAt(q);
 }
 
 } // namespace catalog

@@ -6,6 +6,9 @@
 //   __tsql_columns  the T-SQL declaration of every column (type, length, identity, default)
 //   __tsql_users    database users and the login each belongs to
 //   __tsql_roles    database role memberships
+//   __tsql_constraints  the PRIMARY KEY and UNIQUE constraints given a name (CONSTRAINT name):
+//                   id, table, name, xtype (PK or UQ), columns; missing from a database made
+//                   before it was kept, which reads as holding none
 // The master database's file (master.sqlite) also holds the server catalog:
 //   __tsql_databases  name, id, file (relative to the server folder when inside it), date
 //   __tsql_logins     name, kind (S sql, U windows), salt, hash, iterations, default database
@@ -15,6 +18,7 @@
 #include "statementcache.h"
 #include "sql/sqlerror.h"
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <vector>
@@ -91,6 +95,9 @@ struct TableInfo {
     QString name;   // as created
     qint64 id = 0;
     std::vector<ColumnInfo> columns;
+    // SQLite numbers a row of an empty table 1 at least, whatever the sequence says: an INSERT
+    // gives a table whose next identity value is below 1 its values itself.
+    bool identityBelowOne = false;
     QString fromSql; // what a FROM clause names: "schema"."name", or a subquery for catalog views
     int columnIndex(const QString &column) const; // without regard to case; -1 when missing
     const ColumnInfo *identityColumn() const;
@@ -107,6 +114,21 @@ std::optional<TableInfo> findTable(sqlite3 *db, const QString &schema, const QSt
 void addTable(sqlite3 *db, const QString &schema, TableInfo &table);
 void removeTable(sqlite3 *db, const QString &schema, qint64 id);
 int schemaVersion(sqlite3 *db, const QString &schema, StatementCache *kept = nullptr);
+
+// A PRIMARY KEY or UNIQUE constraint given a name. Its id comes from the tables' sequence, so no
+// table has it too.
+struct KeyConstraint {
+    qint64 id = 0;
+    QString name;
+    QString xtype; // "PK" or "UQ", as sysobjects says
+    qint64 tableId = 0;
+    QStringList columns; // as the table declares them
+};
+void addKeyConstraint(sqlite3 *db, const QString &schema, KeyConstraint &constraint);
+bool holdsKeyConstraints(sqlite3 *db, const QString &schema);
+std::optional<KeyConstraint> findKeyConstraint(sqlite3 *db, const QString &schema, const QString &name);
+// The constraint of the table named table whose key is columns, when it was given a name.
+std::optional<KeyConstraint> keyConstraintOf(sqlite3 *db, const QString &schema, const QString &table, const QStringList &columns);
 
 } // namespace catalog
 } // namespace sql::embedded

@@ -1151,11 +1151,25 @@ bool likeMatch(const QString &value, const QString &pattern, QChar escape, bool 
 
 SqlError uniqueViolation(sqlite3 *db, const QString &table, const QStringList &columns)
 {
+    // SQLite's message names the table alone: the statement wrote the first table of that name in
+    // SQLite's order of search, temp, main, then the attached databases.
+    QString schema = QStringLiteral("main");
+    {
+        Query databases(db, QStringLiteral("SELECT name FROM pragma_database_list ORDER BY seq <> 1, seq"));
+        while (databases.step()) {
+            Query holds(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE").arg(quoteIdentifier(databases.text(0))));
+            holds.bind(1, table);
+            if (holds.step()) {
+                schema = databases.text(0);
+                break;
+            }
+        }
+    }
     // The index whose columns are those of the failure: its origin says what declared it.
     QString origin = QStringLiteral("pk");
     QString indexName;
     sqlite3_stmt *list = nullptr;
-    const QByteArray listSql = QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdentifier(table)).toUtf8();
+    const QByteArray listSql = QStringLiteral("PRAGMA %1.index_list(%2)").arg(quoteIdentifier(schema), quoteIdentifier(table)).toUtf8();
     if (sqlite3_prepare_v2(db, listSql.constData(), -1, &list, nullptr) == SQLITE_OK) {
         while (sqlite3_step(list) == SQLITE_ROW) {
             if (sqlite3_column_int(list, 2) == 0)
@@ -1163,7 +1177,7 @@ SqlError uniqueViolation(sqlite3 *db, const QString &table, const QStringList &c
             const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list, 1)));
             QStringList indexColumns;
             sqlite3_stmt *info = nullptr;
-            const QByteArray infoSql = QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdentifier(name)).toUtf8();
+            const QByteArray infoSql = QStringLiteral("PRAGMA %1.index_info(%2)").arg(quoteIdentifier(schema), quoteIdentifier(name)).toUtf8();
             if (sqlite3_prepare_v2(db, infoSql.constData(), -1, &info, nullptr) == SQLITE_OK) {
                 while (sqlite3_step(info) == SQLITE_ROW)
                     indexColumns << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 2)));
@@ -1177,6 +1191,11 @@ SqlError uniqueViolation(sqlite3 *db, const QString &table, const QStringList &c
         }
     }
     sqlite3_finalize(list);
+    if (origin == QLatin1String("u") || origin == QLatin1String("pk")) {
+        // A key declared with a name; a primary key beside an identity is a UNIQUE one in SQLite.
+        if (const std::optional<catalog::KeyConstraint> key = catalog::keyConstraintOf(db, schema, table, columns))
+            return key->xtype == QLatin1String("PK") ? messages::duplicateKey(key->name, table) : messages::duplicateUniqueKey(key->name, table);
+    }
     if (origin == QLatin1String("u"))
         return messages::duplicateUniqueKey(uniqueConstraintName(table, columns), table);
     if (origin == QLatin1String("c"))

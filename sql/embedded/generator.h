@@ -6,6 +6,7 @@
 #include "ast.h"
 #include "catalog.h"
 #include <QStringList>
+#include <optional>
 
 namespace sql::embedded {
 
@@ -16,6 +17,9 @@ public:
     // The table or catalog view a name means; throws 208 "Invalid object name" when none.
     virtual TableInfo table(const ObjectName &name) = 0;
     virtual bool tableExists(const ObjectName &name) = 0;
+    // OBJECT_ID: the id of the table or named PRIMARY KEY or UNIQUE constraint a name means, of
+    // the kind type gives ("U", "PK", "UQ") unless it is empty; none when there is no such object.
+    virtual std::optional<qint64> objectId(const ObjectName &name, const QString &type) = 0;
     virtual QString currentDatabase() const = 0;
     virtual QString loginName() const = 0;
     virtual DateFormat dateFormat() const = 0;

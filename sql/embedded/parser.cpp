@@ -1,6 +1,7 @@
 #include "parser.h"
 #include "messages.h"
 #include <QSet>
+#include <utility>
 
 namespace sql::embedded {
 
@@ -700,7 +701,7 @@ private:
                 next();
                 if (!acceptWord("clustered"))
                     acceptWord("nonclustered");
-                s->uniques.push_back(columnList());
+                s->uniques.push_back(UniqueDef{constraintName, columnList()});
                 continue;
             }
             if (peek().isWord("foreign") || peek().isWord("check"))
@@ -711,7 +712,9 @@ private:
             if (peek().isWord("as"))
                 unsupported(QStringLiteral("A computed column"), peek());
             col.type = typeName();
+            QString named; // what CONSTRAINT names: the clause that follows it
             while (true) {
+                const QString given = std::exchange(named, QString());
                 if (acceptWord("null")) {
                     col.nullable = true;
                 } else if (peek().isWord("not") && peek(1).isWord("null")) {
@@ -731,18 +734,20 @@ private:
                         expectOperator(")");
                     }
                 } else if (acceptWord("constraint")) {
-                    name();
+                    named = name();
                 } else if (peek().isWord("primary")) {
                     next();
                     expectWord("key");
                     if (!acceptWord("clustered"))
                         acceptWord("nonclustered");
                     col.primaryKey = true;
+                    col.primaryKeyName = given;
                     col.nullable = false;
                 } else if (acceptWord("unique")) {
                     if (!acceptWord("clustered"))
                         acceptWord("nonclustered");
                     col.unique = true;
+                    col.uniqueName = given;
                 } else if (acceptWord("default")) {
                     const int start = m_index;
                     expression();

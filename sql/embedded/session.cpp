@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <limits>
 #include <optional>
 #include <pwd.h>
 #include <sqlite3.h>
@@ -204,7 +205,7 @@ EmbeddedSession::EmbeddedSession(const QString &serverFolder, const ConnectionSe
     // Rows inserted before a statement fails still used up their identity values.
     sqlite3_update_hook(m_db, [](void *last, int operation, const char *, const char *, sqlite3_int64 rowid) {
         if (operation == SQLITE_INSERT)
-            *static_cast<qint64 *>(last) = rowid;
+            *static_cast<std::optional<qint64> *>(last) = rowid;
     }, &m_lastRowInserted);
     sqlite3_progress_handler(m_db, 1000, progressHandler, &m_deadline);
     try {
@@ -395,6 +396,23 @@ QString EmbeddedSession::tableSchema(const ObjectName &name, bool forCreate)
     return schema;
 }
 
+std::optional<qint64> EmbeddedSession::objectId(const ObjectName &name, const QString &type)
+{
+    const QString kind = type.trimmed().toUpper();
+    if (kind.isEmpty() || kind == QLatin1String("U")) {
+        if (tableExists(name))
+            return table(name).id;
+        if (!kind.isEmpty())
+            return std::nullopt;
+    }
+    if (name.name.startsWith(QLatin1Char('#')))
+        return std::nullopt;
+    const std::optional<catalog::KeyConstraint> constraint = catalog::findKeyConstraint(m_db, tableSchema(name, false), name.name);
+    if (!constraint || (!kind.isEmpty() && kind != constraint->xtype))
+        return std::nullopt;
+    return constraint->id;
+}
+
 bool EmbeddedSession::tableExists(const ObjectName &name)
 {
     try {
@@ -454,9 +472,14 @@ TableInfo EmbeddedSession::table(const ObjectName &name)
                 add("uid", SqlType(BaseType::SmallInt));
                 add("parent_obj", SqlType(BaseType::Int));
                 add("crdate", SqlType(BaseType::DateTime));
+                // Tables and the PRIMARY KEY and UNIQUE constraints given a name.
+                QString constraints;
+                if (catalog::holdsKeyConstraints(m_db, schema))
+                    constraints = QStringLiteral(" UNION ALL SELECT name, id, xtype, 'K ', 1, table_id, crdate FROM %1.__tsql_constraints").arg(quoteIdentifier(schema));
                 t.fromSql = QStringLiteral("(SELECT name AS \"name\", id AS \"id\", 'U ' AS \"xtype\", 'U ' AS \"type\", 1 AS \"uid\", 0 AS \"parent_obj\","
-                                           " crdate AS \"crdate\" FROM %1.__tsql_tables)")
-                                .arg(quoteIdentifier(schema));
+                                           " crdate AS \"crdate\" FROM %1.__tsql_tables")
+                                .arg(quoteIdentifier(schema))
+                    + constraints + QLatin1Char(')');
             } else {
                 add("name", SqlType(BaseType::NVarChar, 128));
                 t.fromSql = QStringLiteral("(SELECT name AS \"name\" FROM %1.__tsql_users)").arg(quoteIdentifier(schema));
@@ -611,7 +634,7 @@ EmbeddedSession::Result EmbeddedSession::runPrepared(Query &query, const Cached 
 {
     const Translation &t = cached.translation;
     Result result;
-    m_lastRowInserted = 0;
+    m_lastRowInserted.reset();
     try {
         if (t.returnsRows) {
             QList<QVariantList> rows;
@@ -647,6 +670,15 @@ EmbeddedSession::Result EmbeddedSession::runPrepared(Query &query, const Cached 
 
 void EmbeddedSession::throwStatementError(const Translation &t, const SqlError &e)
 {
+    if (e.number() == 823 && t.identityInsert) {
+        // SQLite gives no rowid past the largest one, and says the disk is full: the identity has
+        // gone past its type (the CHECK of the table stops a smaller type before).
+        Query sequence(m_db, QStringLiteral("SELECT seq FROM %1.sqlite_sequence WHERE name = ?1").arg(quoteIdentifier(t.targetSchema)));
+        sequence.bind(1, t.targetTable);
+        const std::optional<TableInfo> table = catalog::findTable(m_db, t.targetSchema, t.targetTable);
+        if (sequence.step() && sequence.integer(0) == std::numeric_limits<qint64>::max() && table && table->identityColumn())
+            throw messages::arithmeticOverflow(QStringLiteral("IDENTITY"), table->identityColumn()->type.name());
+    }
     if (e.number() == 515) { // SQLite names the table alone; SQL Server names database, schema and statement
         const QString column = e.message().section(QLatin1Char('\''), 1, 1);
         const QString database = t.targetTable.startsWith(QLatin1Char('#')) ? QStringLiteral("tempdb") : m_database;
@@ -684,10 +716,16 @@ void EmbeddedSession::consumeIdentity(const QString &schema, const QString &tabl
     // SQLite gives the numbers back when the statement fails; SQL Server keeps them used: those
     // of the rows inserted before the failure and the failing row's own.
     const QString sequence = quoteIdentifier(schema) + QStringLiteral(".sqlite_sequence");
-    const qint64 inserted = m_lastRowInserted;
-    execSql(m_db, QStringLiteral("UPDATE %1 SET seq = max(seq, %3) + 1 WHERE name = %2").arg(sequence, quoteString(table), QString::number(inserted)));
-    if (sqlite3_changes(m_db) == 0)
-        execSql(m_db, QStringLiteral("INSERT INTO %1 (name, seq) VALUES (%2, %3)").arg(sequence, quoteString(table), QString::number(inserted + 1)));
+    Query update(m_db, QStringLiteral("UPDATE %1 SET seq = max(seq, ifnull(?2, seq)) + 1 WHERE name = ?1").arg(sequence));
+    update.bind(1, table);
+    update.bind(2, m_lastRowInserted ? QVariant(*m_lastRowInserted) : QVariant());
+    update.step();
+    if (sqlite3_changes(m_db) == 0) { // a table numbered from 1 that has no row yet
+        Query insert(m_db, QStringLiteral("INSERT INTO %1 (name, seq) VALUES (?1, ?2)").arg(sequence));
+        insert.bind(1, table);
+        insert.bind(2, m_lastRowInserted.value_or(0) + 1);
+        insert.step();
+    }
 }
 
 EmbeddedSession::Result EmbeddedSession::run(const Statement &statement, const Params &params)
@@ -830,10 +868,11 @@ void EmbeddedSession::createTable(const CreateTableStatement &s)
     const QString schema = tableSchema(s.table, true);
     if (schema != QLatin1String("temp") && !isDbOwner())
         throw messages::error(262, QStringLiteral("CREATE TABLE permission denied in database '%1'.").arg(m_database));
-    if (catalog::findTable(m_db, schema, name))
+    if (catalog::findTable(m_db, schema, name) || catalog::findKeyConstraint(m_db, schema, name))
         throw messages::objectExists(name);
     std::vector<ColumnInfo> columns;
     QStringList primaryKey = s.primaryKey;
+    QString primaryKeyName = s.primaryKeyName;
     qint64 seed = 1;
     for (const ColumnDef &d : s.columns) {
         for (const ColumnInfo &other : columns)
@@ -854,30 +893,53 @@ void EmbeddedSession::createTable(const CreateTableStatement &s)
             if (!primaryKey.isEmpty())
                 throw messages::error(8110, QStringLiteral("Cannot add multiple PRIMARY KEY constraints to table '%1'.").arg(name));
             primaryKey << d.name;
+            primaryKeyName = d.primaryKeyName;
         }
         if (!d.defaultSql.isEmpty())
             parseExpression(d.defaultSql); // a default that does not parse fails here, not at the first insert
         columns.push_back(ColumnInfo{d.name, d.type, d.nullable, d.identity, d.defaultSql});
     }
+    QStringList declaredKey; // the columns as declared, as SQLite's messages name them
     for (const QString &key : primaryKey) {
         auto it = std::find_if(columns.begin(), columns.end(), [&](const ColumnInfo &c) { return c.name.compare(key, Qt::CaseInsensitive) == 0; });
         if (it == columns.end())
             throw messages::error(1911, QStringLiteral("Column name '%1' does not exist in the target table or view.").arg(key));
         it->nullable = false;
+        declaredKey << it->name;
     }
-    std::vector<QStringList> uniques = s.uniques;
+    std::vector<UniqueDef> uniques = s.uniques;
     for (const ColumnDef &d : s.columns)
         if (d.unique)
-            uniques.push_back(QStringList{d.name});
-    Savepoint savepoint(m_db);
-    execSql(m_db, createTableSql(schema, name, columns, primaryKey, uniques));
-    for (const QStringList &u : uniques) {
-        QStringList key; // as declared, as SQLite's messages name them
-        for (const QString &c : u)
+            uniques.push_back(UniqueDef{d.uniqueName, QStringList{d.name}});
+    std::vector<QStringList> uniqueColumns;
+    for (UniqueDef &u : uniques) {
+        QStringList key;
+        for (const QString &c : u.columns)
             for (const ColumnInfo &info : columns)
                 if (info.name.compare(c, Qt::CaseInsensitive) == 0)
                     key << info.name;
-        const QString nulls = nullKeyIndexSql(schema, name, columns, key, nullKeyIndexName(QLatin1Char('u'), name, uniqueConstraintName(name, key)));
+        u.columns = key;
+        uniqueColumns.push_back(key);
+    }
+    // A constraint's name is an object's name: new to the database, tables' names included.
+    std::vector<catalog::KeyConstraint> named;
+    if (!primaryKeyName.isEmpty())
+        named.push_back(catalog::KeyConstraint{0, primaryKeyName, QStringLiteral("PK"), 0, declaredKey});
+    for (const UniqueDef &u : uniques)
+        if (!u.name.isEmpty())
+            named.push_back(catalog::KeyConstraint{0, u.name, QStringLiteral("UQ"), 0, u.columns});
+    for (size_t i = 0; i < named.size(); ++i) {
+        const QString &constraint = named[i].name;
+        const bool again = constraint.compare(name, Qt::CaseInsensitive) == 0
+            || std::any_of(named.begin(), named.begin() + qsizetype(i), [&](const catalog::KeyConstraint &k) { return k.name.compare(constraint, Qt::CaseInsensitive) == 0; });
+        if (again || catalog::findTable(m_db, schema, constraint) || catalog::findKeyConstraint(m_db, schema, constraint))
+            throw messages::objectExists(constraint);
+    }
+    Savepoint savepoint(m_db);
+    execSql(m_db, createTableSql(schema, name, columns, primaryKey, uniqueColumns));
+    for (const UniqueDef &u : uniques) {
+        const QString constraint = u.name.isEmpty() ? uniqueConstraintName(name, u.columns) : u.name;
+        const QString nulls = nullKeyIndexSql(schema, name, columns, u.columns, nullKeyIndexName(QLatin1Char('u'), name, constraint));
         if (!nulls.isEmpty())
             execSql(m_db, nulls);
     }
@@ -886,6 +948,10 @@ void EmbeddedSession::createTable(const CreateTableStatement &s)
     info.schema = schema;
     info.columns = columns;
     catalog::addTable(m_db, schema, info);
+    for (catalog::KeyConstraint &k : named) {
+        k.tableId = info.id;
+        catalog::addKeyConstraint(m_db, schema, k);
+    }
     if (seed != 1)
         execSql(m_db, QStringLiteral("INSERT INTO %1.sqlite_sequence(name, seq) VALUES (%2, %3)")
                           .arg(quoteIdentifier(schema), quoteString(name), QString::number(seed - 1)));

@@ -25,6 +25,7 @@ public:
     // NameResolver
     TableInfo table(const ObjectName &name) override;
     bool tableExists(const ObjectName &name) override;
+    std::optional<qint64> objectId(const ObjectName &name, const QString &type) override;
     QString currentDatabase() const override { return m_database; }
     QString loginName() const override { return m_login; }
     DateFormat dateFormat() const override { return m_state.dateFormat; }
@@ -94,7 +95,7 @@ private:
     bool m_xactAbort = false; // SET XACT_ABORT ON: any error ends the batch
     int m_commandTimeout = 0;
     qint64 m_deadline = 0;
-    qint64 m_lastRowInserted = 0; // by the running statement, kept even when the statement fails
+    std::optional<qint64> m_lastRowInserted; // by the running statement, kept even when the statement fails
     LruCache<std::shared_ptr<const std::vector<StatementPtr>>> m_batches{256, 4 * 1024 * 1024};
     // Translations and, beside each, its prepared statement: both dropped together.
     LruCache<std::shared_ptr<Cached>> m_translations{256, 4 * 1024 * 1024};

@@ -51,6 +51,10 @@ private slots:
     void dateParts();
     void moneyAndNesting_data();
     void moneyAndNesting();
+    void identities_data();
+    void identities();
+    void constraintNames_data();
+    void constraintNames();
 
 private:
     void columns();
@@ -1066,6 +1070,63 @@ void TestEmbeddedConformance::moneyAndNesting_data()
 }
 
 void TestEmbeddedConformance::moneyAndNesting()
+{
+    check();
+}
+
+// --- identity values: the seed is the first value, the type's range holds -----------------------
+void TestEmbeddedConformance::identities_data()
+{
+    columns();
+    row("bigint identity past its maximum", "create table IdMaxBig (id bigint identity(9223372036854775807,1), a int); insert into IdMaxBig (a) values (1); insert into IdMaxBig (a) values (2)",
+        "Msg 8115: Arithmetic overflow error converting IDENTITY to data type bigint.", "IDENTITY (Property); int, bigint, smallint, and tinyint");
+    row("the bigint row past the maximum is not stored", "select id, a from IdMaxBig", "9223372036854775807|1", "IDENTITY (Property)");
+    row("an increment other than 1", "create table IdStep (id int identity(10,-1), a int)",
+        "Msg 0: An IDENTITY increment other than 1 is not supported by the embedded engine.", "IDENTITY (Property)");
+}
+
+void TestEmbeddedConformance::identities()
+{
+    check();
+}
+
+// --- constraint names: the user's name in messages, sysobjects and OBJECT_ID ------------------
+void TestEmbeddedConformance::constraintNames_data()
+{
+    columns();
+    row("a named primary key of a column", "create table CnPk (a int constraint PK_Mine primary key, b int); insert into CnPk values (1, 1); insert into CnPk values (1, 2)",
+        "Msg 2627: Violation of PRIMARY KEY constraint 'PK_Mine'. Cannot insert duplicate key in object 'dbo.CnPk'.", "CREATE TABLE; Database engine errors 2000-2999");
+    row("a named unique constraint of two columns", "create table CnUq (a int, b int, constraint UQ_x unique (a, b)); insert into CnUq values (1, 2); insert into CnUq values (1, 2)",
+        "Msg 2627: Violation of UNIQUE KEY constraint 'UQ_x'. Cannot insert duplicate key in object 'dbo.CnUq'.", "CREATE TABLE; Database engine errors 2000-2999");
+    row("a named unique constraint met by an UPDATE", "insert into CnUq values (1, 3); update CnUq set b = 2 where b = 3",
+        "Msg 2627: Violation of UNIQUE KEY constraint 'UQ_x'. Cannot insert duplicate key in object 'dbo.CnUq'.", "CREATE TABLE; UPDATE");
+    row("a named primary key of the table", "create table CnPk2 (a int, b int, constraint PK_Two primary key (a, b)); insert into CnPk2 values (1, 2); insert into CnPk2 values (1, 2)",
+        "Msg 2627: Violation of PRIMARY KEY constraint 'PK_Two'. Cannot insert duplicate key in object 'dbo.CnPk2'.", "CREATE TABLE");
+    row("a named primary key beside an identity", "create table CnPk3 (id int identity, code varchar(5) constraint PK_Code primary key); insert into CnPk3 (code) values ('a');"
+        " insert into CnPk3 (code) values ('a')",
+        "Msg 2627: Violation of PRIMARY KEY constraint 'PK_Code'. Cannot insert duplicate key in object 'dbo.CnPk3'.", "CREATE TABLE; IDENTITY (Property)");
+    row("a named unique constraint and NULL", "create table CnUqN (c int constraint UQ_c unique); insert into CnUqN values (NULL); insert into CnUqN values (NULL)",
+        "Msg 2627: Violation of UNIQUE KEY constraint 'UQ_c'. Cannot insert duplicate key in object 'dbo.CnUqN'.", "CREATE TABLE; Unique Constraints and Check Constraints");
+    row("sysobjects lists the constraints", "select name, xtype, type from sysobjects where name in ('PK_Mine', 'UQ_x', 'CnPk') order by name",
+        "CnPk|U |U ;PK_Mine|PK|K ;UQ_x|UQ|K ", "sys.sysobjects");
+    row("sysobjects names the table of a constraint", "select t.name from sysobjects c join sysobjects t on t.id = c.parent_obj where c.name = 'PK_Mine'",
+        "CnPk", "sys.sysobjects");
+    row("a second table reusing a constraint's name", "create table CnAgain (a int constraint PK_Mine primary key)",
+        "Msg 2714: There is already an object named 'PK_Mine' in the database.", "Database engine errors 2000-2999");
+    row("the refused table is not made", "select OBJECT_ID('CnAgain')", "NULL", "Database engine errors 2000-2999");
+    row("a unique constraint reusing a constraint's name", "create table CnAgain (a int, b int, constraint UQ_x unique (a))",
+        "Msg 2714: There is already an object named 'UQ_x' in the database.", "Database engine errors 2000-2999");
+    row("a constraint named as a table", "create table CnAgain (a int constraint Conf primary key)",
+        "Msg 2714: There is already an object named 'Conf' in the database.", "Database engine errors 2000-2999");
+    row("a table named as a constraint", "create table PK_Mine (a int)",
+        "Msg 2714: There is already an object named 'PK_Mine' in the database.", "Database engine errors 2000-2999");
+    row("one name for two constraints of a table", "create table CnAgain (a int constraint K_Twice primary key, b int constraint K_Twice unique)",
+        "Msg 2714: There is already an object named 'K_Twice' in the database.", "Database engine errors 2000-2999");
+    row("dropping the table frees its constraints' names", "drop table CnPk; create table CnPkNew (a int constraint PK_Mine primary key);"
+        " select t.name from sysobjects c join sysobjects t on t.id = c.parent_obj where c.name = 'PK_Mine'", "CnPkNew", "DROP TABLE; sys.sysobjects");
+}
+
+void TestEmbeddedConformance::constraintNames()
 {
     check();
 }
