@@ -149,7 +149,7 @@ QString Generator::addSource(const TableRef &ref, Scope &scope)
         SelectResult sub = select(*ref.subquery, nullptr, false);
         for (size_t i = 0; i < sub.columns.size(); ++i) {
             if (sub.columns[i].name.isEmpty())
-                throw messages::error(8155, QStringLiteral("No column name was specified for column %1 of '%2'.").arg(i + 1).arg(ref.alias));
+                throw messages::error(8155, QStringLiteral("No column name was specified for column %1 of '%2'.").arg(QString::number(i + 1), ref.alias));
             for (size_t k = 0; k < i; ++k)
                 if (sub.columns[k].name.compare(sub.columns[i].name, Qt::CaseInsensitive) == 0)
                     throw messages::error(8156, QStringLiteral("The column '%1' was specified multiple times for '%2'.").arg(sub.columns[i].name, ref.alias));
@@ -218,7 +218,7 @@ SelectResult Generator::select(const Select &s, const Scope *parent, bool topLev
         if (t.type.isString() && !t.column)
             sql = collated(t);
         itemSql << t.sql;
-        items << QStringLiteral("%1 AS \"c%2\"").arg(sql).arg(items.size());
+        items << QStringLiteral("%1 AS \"c%2\"").arg(sql, QString::number(items.size()));
         result.columns.push_back(ResultColumn{name, t.type});
     };
     const size_t referencesBefore = m_outerReferences.size();
@@ -393,7 +393,7 @@ SelectResult Generator::unionSelect(const Select &first, const Scope *parent, bo
             const Typed as = convert(value, result.columns[c].type);
             const QString output = exactOutputs ? exactSql(as) : as.sql;
             converted = converted || output != value.sql;
-            outputs << QStringLiteral("%1 AS \"c%2\"").arg(output).arg(c);
+            outputs << QStringLiteral("%1 AS \"c%2\"").arg(output, QString::number(c));
         }
         sql += QStringLiteral("SELECT %1 FROM (%2)").arg(converted ? outputs.join(QStringLiteral(", ")) : QStringLiteral("*"), parts[i].sql);
     }
