@@ -297,7 +297,7 @@ RowMove Generator::rowMove(const TableInfo &table, const QString &rowid, const Q
     // One work table per column count serves every table of that width, made once per connection.
     const QString work = QStringLiteral("temp.\"__tsql_moved_%1\"").arg(workNames.size() - 1);
     RowMove m;
-    m.workTable = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"__tsql_moved_%1\" (%2)").arg(workNames.size() - 1).arg(workColumns.join(QStringLiteral(", ")));
+    m.workTable = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"__tsql_moved_%1\" (%2)").arg(QString::number(workNames.size() - 1), workColumns.join(QStringLiteral(", ")));
     // A row FROM joins more than once changes once, as SQLite's UPDATE ... FROM does: the first.
     m.fill = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3 FROM %4")
                  .arg(work, workNames.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), rows);
