@@ -52,7 +52,7 @@ Typed constantTyped(const Value &v, const SqlType &type, const SqlError &refusal
 {
     if (v.kind != Value::Exact)
         return Typed{literalSql(v), type, false, v};
-    Typed t{QStringLiteral("tsql_error(%1, %2)").arg(refusal.number()).arg(quoteString(refusal.message())), type, false, v};
+    Typed t{QStringLiteral("tsql_error(%1, %2)").arg(QString::number(refusal.number()), quoteString(refusal.message())), type, false, v};
     t.exact = exactLiteral(v.exact);
     return t;
 }
@@ -64,10 +64,7 @@ QString typeArguments(const SqlType &t)
 
 [[noreturn]] void unsupported(const QString &what, const Position &at)
 {
-    throw messages::error(0, QStringLiteral("%1 is not supported by the embedded engine (line %2, column %3).")
-                                 .arg(what)
-                                 .arg(at.line)
-                                 .arg(at.column));
+    throw messages::notSupportedAt(what, at.line, at.column);
 }
 
 bool sameStorage(const SqlType &from, const SqlType &to)
@@ -111,7 +108,7 @@ Typed Generator::convert(const Typed &e, const SqlType &to, int style)
         const bool fixed = (to.base == BaseType::Char || to.base == BaseType::NChar) && to.length > 0
             && !(e.type.base == to.base && e.type.length == to.length);
         if (!fixed && to.length > 0 && (e.type.length < 0 || e.type.length > to.length))
-            return Typed{QStringLiteral("substr(%1, 1, %2)").arg(e.sql).arg(to.length), to, false, std::nullopt, e.aggregate};
+            return Typed{QStringLiteral("substr(%1, 1, %2)").arg(e.sql, QString::number(to.length)), to, false, std::nullopt, e.aggregate};
         if (!fixed)
             return e;
     } else if (style < 0 && !(e.type.isString() && to.isString()) && sameStorage(e.type, to)
@@ -129,7 +126,7 @@ Typed Generator::convert(const Typed &e, const SqlType &to, int style)
             // Raised when the statement runs, as SQL Server does.
         }
     }
-    const QString castArguments = QStringLiteral("%1, %2, %3, %4").arg(exactSql(e), typeArguments(e.type), typeArguments(to)).arg(style);
+    const QString castArguments = QStringLiteral("%1, %2, %3, %4").arg(exactSql(e), typeArguments(e.type), typeArguments(to), QString::number(style));
     const QString general = QStringLiteral("tsql_cast(%1)").arg(castArguments);
     const QString native = nativeDateStyleSql(e.sql, e.type, to, style, general);
     Typed r{native.isEmpty() ? general : native, to, false, std::nullopt, e.aggregate};
@@ -373,7 +370,7 @@ Typed Generator::unary(const Expr &e, const Scope *scope)
         a.type = SqlType(BaseType::SmallInt);
     // The operand stands apart from the sign: "-" before "-3" would open a comment in SQLite.
     if (e.text == QLatin1String("-") && a.type.isInteger()) // -(-2147483648) is past int
-        return Typed{QStringLiteral("tsql_int((- %1), %2)").arg(a.sql).arg(int(a.type.base)), a.type, false, std::nullopt, a.aggregate};
+        return Typed{QStringLiteral("tsql_int((- %1), %2)").arg(a.sql, QString::number(int(a.type.base))), a.type, false, std::nullopt, a.aggregate};
     Typed r{QStringLiteral("(%1 %2)").arg(e.text, a.sql), a.type, false, std::nullopt, a.aggregate};
     if (e.text == QLatin1String("-") && !a.exact.isEmpty() && isDecimalOrMoney(a.type))
         r.exact = decimalOperation(QStringLiteral("-"), QStringLiteral("0"), a.exact, a.type, true);
@@ -405,7 +402,7 @@ Typed Generator::binary(const Expr &e, const Scope *scope)
             constant = Value::fromText((a.constant->text + b.constant->text).left(t.length < 0 ? -1 : t.length));
         QString sql = QStringLiteral("(%1 || %2)").arg(a.sql, b.sql);
         if (t.length >= 0 && a.type.length + b.type.length > limit)
-            sql = QStringLiteral("substr(%1, 1, %2)").arg(sql).arg(limit);
+            sql = QStringLiteral("substr(%1, 1, %2)").arg(sql, QString::number(limit));
         return Typed{sql, t, false, constant, aggregate};
     }
     SqlType target = higherType(a.type, b.type);
@@ -428,9 +425,9 @@ Typed Generator::binary(const Expr &e, const Scope *scope)
             unsupported(QStringLiteral("Adding a text to a datetime"), e.position);
         if (days.type.isInteger()) {
             days = convert(days, SqlType(BaseType::Int));
-            sql = QStringLiteral("tsql_dateadd('day', %1(%2), %3, %4)").arg(sign, days.sql, date.sql).arg(int(date.type.base));
+            sql = QStringLiteral("tsql_dateadd('day', %1(%2), %3, %4)").arg(sign, days.sql, date.sql, QString::number(int(date.type.base)));
         } else { // a fraction of a day is its share of 24 hours
-            sql = QStringLiteral("tsql_dateadd('millisecond', %1CAST(round((%2) * 86400000) AS INTEGER), %3, %4)").arg(sign, days.sql, date.sql).arg(int(date.type.base));
+            sql = QStringLiteral("tsql_dateadd('millisecond', %1CAST(round((%2) * 86400000) AS INTEGER), %3, %4)").arg(sign, days.sql, date.sql, QString::number(int(date.type.base)));
         }
         if (date.type.base == BaseType::SmallDateTime)
             sql = convert(Typed{sql, SqlType(BaseType::DateTime)}, date.type).sql;
@@ -472,9 +469,9 @@ Typed Generator::arithmetic(const QString &op, Typed a, Typed b, const SqlType &
         a = convert(a, type);
         b = convert(b, type);
         if (divide || modulo)
-            return Typed{QStringLiteral("%1(%2, %3, %4)").arg(divide ? QLatin1String("tsql_divide") : QLatin1String("tsql_modulo"), a.sql, b.sql).arg(int(type.base)),
+            return Typed{QStringLiteral("%1(%2, %3, %4)").arg(divide ? QLatin1String("tsql_divide") : QLatin1String("tsql_modulo"), a.sql, b.sql, QString::number(int(type.base))),
                          type, false, std::nullopt, aggregate};
-        return Typed{QStringLiteral("tsql_int((%1 %2 %3), %4)").arg(a.sql, op, b.sql).arg(int(type.base)), type, false, std::nullopt, aggregate};
+        return Typed{QStringLiteral("tsql_int((%1 %2 %3), %4)").arg(a.sql, op, b.sql, QString::number(int(type.base))), type, false, std::nullopt, aggregate};
     }
     // decimal and money: exact on the decimal digits, a quotient cut at the result's scale
     // (155.0/156 is 0.993589), other results rounded.
@@ -487,7 +484,7 @@ Typed Generator::arithmetic(const QString &op, Typed a, Typed b, const SqlType &
         : modulo               ? QStringLiteral("tsql_modulo(%1, %2)").arg(a.sql, b.sql)
                                : QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql);
     // float and real: past the range is 8115, not infinity
-    return Typed{QStringLiteral("tsql_float(%1, %2)").arg(sql).arg(int(type.base)), type, false, std::nullopt, aggregate};
+    return Typed{QStringLiteral("tsql_float(%1, %2)").arg(sql, QString::number(int(type.base))), type, false, std::nullopt, aggregate};
 }
 
 // tsql_decop, or with exact tsql_xdecop, which gives a result of more than 15 digits exactly.
@@ -495,10 +492,8 @@ QString Generator::decimalOperation(const QString &op, const QString &a, const Q
 {
     const bool money = type.base == BaseType::Money || type.base == BaseType::SmallMoney;
     return QStringLiteral("%1('%2', %3, %4, %5, %6, %7)")
-        .arg(exact ? QLatin1String("tsql_xdecop") : QLatin1String("tsql_decop"), op, a, b)
-        .arg(int(type.base))
-        .arg(money ? 19 : type.precision)
-        .arg(money ? 4 : type.scale);
+        .arg(exact ? QLatin1String("tsql_xdecop") : QLatin1String("tsql_decop"), op, a, b, QString::number(int(type.base)),
+             QString::number(money ? 19 : type.precision), QString::number(money ? 4 : type.scale));
 }
 
 Typed Generator::cast(const Expr &e, const Scope *scope)
@@ -519,7 +514,7 @@ Typed Generator::cast(const Expr &e, const Scope *scope)
             style = -1; // styles shape dates, money and float, and read texts into dates
         if ((value.type.isDateTime() && (style == 127 || style == 130 || style == 131))
             || ((value.type.base == BaseType::Float || value.type.base == BaseType::Real) && to.isString() && style > 2))
-            unsupported(QStringLiteral("CONVERT style %1 of %2").arg(style).arg(value.type.name()), e.position);
+            unsupported(QStringLiteral("CONVERT style %1 of %2").arg(QString::number(style), value.type.name()), e.position);
     }
     if (value.type.base == BaseType::Date && to.isNumeric())
         throw messages::error(529, QStringLiteral("Explicit conversion from data type date to %1 is not allowed.").arg(to.name()));
@@ -732,7 +727,7 @@ void Generator::checkDatePart(const Expr &e, const SqlType &type)
 void Generator::expectArguments(const Expr &e, size_t low, size_t high)
 {
     if (e.args.size() < low || e.args.size() > high)
-        throw messages::error(174, QStringLiteral("The %1 function requires %2 argument(s).").arg(e.text).arg(low));
+        throw messages::error(174, QStringLiteral("The %1 function requires %2 argument(s).").arg(e.text, QString::number(low)));
 }
 
 Typed Generator::function(const Expr &e, const Scope *scope)
@@ -780,7 +775,7 @@ Typed Generator::function(const Expr &e, const Scope *scope)
         const Typed d = asDateTime(raw);
         // The result has the date's type: a date stays a date, a smalldatetime keeps whole minutes.
         const SqlType type = d.type.base == BaseType::Null ? SqlType(BaseType::DateTime) : d.type;
-        QString sql = QStringLiteral("tsql_dateadd(%1, %2, %3, %4)").arg(quoteString(e.args[0]->text), n.sql, d.sql).arg(int(type.base));
+        QString sql = QStringLiteral("tsql_dateadd(%1, %2, %3, %4)").arg(quoteString(e.args[0]->text), n.sql, d.sql, QString::number(int(type.base)));
         if (type.base == BaseType::Date || type.base == BaseType::SmallDateTime)
             sql = convert(Typed{sql, SqlType(BaseType::DateTime)}, type).sql;
         return Typed{sql, type, false, std::nullopt, n.aggregate || d.aggregate};
@@ -809,7 +804,7 @@ Typed Generator::function(const Expr &e, const Scope *scope)
         // to code page 1252.
         expectArguments(e, 1, 1);
         const Typed s = asString(arg(0));
-        return Typed{QStringLiteral("tsql_%1(%2, %3)").arg(f, s.sql).arg(s.type.isUnicode() ? 1 : 0), s.type, false, std::nullopt, s.aggregate};
+        return Typed{QStringLiteral("tsql_%1(%2, %3)").arg(f, s.sql, QString::number(s.type.isUnicode() ? 1 : 0)), s.type, false, std::nullopt, s.aggregate};
     }
     if (f == QLatin1String("ltrim"))
         return stringFunction("tsql_ltrim", 1, SqlType(BaseType::Unknown));
@@ -833,7 +828,7 @@ Typed Generator::function(const Expr &e, const Scope *scope)
         }
         const bool max = text.length < 0 || isLargeText(text);
         const SqlType type(unicode ? BaseType::NVarChar : BaseType::VarChar, max ? -1 : (unicode ? 4000 : 8000));
-        return Typed{QStringLiteral("tsql_%1(%2, %3)").arg(f, parts.join(QStringLiteral(", "))).arg(type.length), type, false,
+        return Typed{QStringLiteral("tsql_%1(%2, %3)").arg(f, parts.join(QStringLiteral(", ")), QString::number(type.length)), type, false,
                      std::nullopt, aggregate};
     }
     if (f == QLatin1String("charindex")) {
@@ -914,10 +909,10 @@ Typed Generator::function(const Expr &e, const Scope *scope)
         const SqlType type = sum ? typing::sumResult(a.type) : typing::avgResult(a.type);
         QString sql = QStringLiteral("%1(%2%3)").arg(f, e.distinct ? QStringLiteral("DISTINCT ") : QString(), a.sql);
         if (type.isInteger() && sum)
-            sql = QStringLiteral("tsql_int(%1, %2)").arg(sql).arg(int(type.base));
+            sql = QStringLiteral("tsql_int(%1, %2)").arg(sql, QString::number(int(type.base)));
         else if (type.isInteger()) { // the average of whole numbers is whole: their sum, in SUM's type, over their count
             const QString distinct = e.distinct ? QStringLiteral("DISTINCT ") : QString();
-            sql = QStringLiteral("(tsql_int(sum(%1%2), %3) / count(%1%2))").arg(distinct, a.sql).arg(int(typing::sumResult(a.type).base));
+            sql = QStringLiteral("(tsql_int(sum(%1%2), %3) / count(%1%2))").arg(distinct, a.sql, QString::number(int(typing::sumResult(a.type).base)));
         }
         if (isDecimalOrMoney(type)) {
             // Summed exactly on the values' digits, then brought to the type: the sum's
@@ -945,7 +940,7 @@ Typed Generator::function(const Expr &e, const Scope *scope)
         if ((f == QLatin1String("floor") || f == QLatin1String("ceiling")) && type.base == BaseType::Decimal)
             type.scale = 0; // decimal(p, 0)
         if (f == QLatin1String("abs") && a.type.isInteger()) // ABS(-2147483648) is past int
-            sql = QStringLiteral("tsql_int(abs(%1), %2)").arg(a.sql).arg(int(a.type.base));
+            sql = QStringLiteral("tsql_int(abs(%1), %2)").arg(a.sql, QString::number(int(a.type.base)));
         else if (f == QLatin1String("abs"))
             sql = QStringLiteral("abs(%1)").arg(a.sql);
         else if (f == QLatin1String("sign"))
@@ -965,10 +960,8 @@ Typed Generator::function(const Expr &e, const Scope *scope)
             const QString truncate = e.args.size() > 2 ? asInt(arg(2)).sql : QStringLiteral("0");
             type = typing::roundResult(a.type);
             const QString arguments = QStringLiteral("%1, %2, %3, %4, %5, %6")
-                                          .arg(exactSql(a), n.sql, truncate)
-                                          .arg(int(a.type.base))
-                                          .arg(a.type.precision)
-                                          .arg(a.type.scale);
+                                          .arg(exactSql(a), n.sql, truncate, QString::number(int(a.type.base)),
+                                               QString::number(a.type.precision), QString::number(a.type.scale));
             Typed r{QStringLiteral("tsql_round(%1)").arg(arguments), type, false, std::nullopt, a.aggregate};
             if (isDecimalOrMoney(type))
                 r.exact = QStringLiteral("tsql_xround(%1)").arg(arguments);

@@ -932,6 +932,22 @@ void TestEmbeddedConformance::uniqueKeys()
 void TestEmbeddedConformance::percentInText_data()
 {
     columns();
+    row("percent and digit in string constants", "select '%1', 'a%1b', N'%2%1'", "%1|a%1b|%2%1", "Constants (Transact-SQL)");
+    row("LIKE pattern with percent and digit", "select case when 'a1b' like '%1%' then 1 else 0 end, case when 'a2b' like '%1%' then 1 else 0 end",
+        "1|0", "LIKE");
+    row("LIKE against UPPER of a pattern with percent and digit",
+        "select count(*) from (select 'a1b' as n union all select 'xyz') t where UPPER(n) like UPPER('%1%')", "1", "LIKE; UPPER");
+    row("REPLACE with percent and digit in every argument", "select REPLACE('10%1 off', '%1', '%2')", "10%2 off", "REPLACE");
+    row("DATEDIFF of a text with percent and digit", "select DATEDIFF(d, '%1', '20200105')",
+        "Msg 241: Conversion failed when converting date and/or time from character string.", "DATEDIFF; datetime");
+    row("text with percent and digit cut to a shorter type", "select CAST(n AS varchar(3)) from (select 'x%1yz' as n) t", "x%1", "CAST and CONVERT");
+    row("whole-number arithmetic over a text with percent and digit", "select -LEN('%1'), LEN('%1') + 1, LEN('%1') % 2", "-2|3|0", "+ (Addition); % (Modulus)");
+    row("decimal arithmetic over a text with percent and digit", "select CONVERT(varchar(10), LEN('%1') * 1.5), CONVERT(varchar(10), ROUND(LEN('%1') * 1.25, 1))",
+        "3.0|2.50", "* (Multiplication); ROUND");
+    row("aggregates over a text with percent and digit", "select SUM(LEN(n)), AVG(LEN(n)), MAX(n) from (select '%1' as n union all select 'a%2') t",
+        "5|2|a%2", "SUM; AVG; MAX");
+    row("days added to a date by a text with percent and digit", "select CONVERT(varchar(8), CAST('20200101' AS datetime) + LEN(nome + '%1'), 112) from Conf where id = 1",
+        "20200106", "+ (Addition); CAST and CONVERT");
     row("duplicate key in a table whose name holds percent and digit",
         "create table [u%1] (id int identity, a int unique); insert into [u%1] (a) values (1); insert into [u%1] (a) values (1)",
         "Msg 2627: Violation of UNIQUE KEY constraint 'UQ_u%1_a'. Cannot insert duplicate key in object 'dbo.u%1'.",
