@@ -429,12 +429,18 @@ void throwSqliteError(sqlite3 *db, int code)
         static const QRegularExpression notNull(QStringLiteral("NOT NULL constraint failed: (?:[^.]+\\.)?(.+)\\.(.+)$"));
         static const QRegularExpression unique(QStringLiteral("(?:UNIQUE|PRIMARY KEY) constraint failed: ([^.,]+)\\."));
         static const QRegularExpression keyIndex(QStringLiteral("^UNIQUE constraint failed: index '(.*)'$"));
+        static const QRegularExpression check(QStringLiteral("^CHECK constraint failed: (.*)$"));
         auto m = notNull.match(text);
         if (m.hasMatch())
             throw messages::nullNotAllowed(m.captured(2), m.captured(1), QStringLiteral("INSERT"));
         m = keyIndex.match(text);
         if (m.hasMatch()) {
             if (const std::optional<SqlError> e = nullKeyViolation(m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'"))))
+                throw *e;
+        }
+        m = check.match(text);
+        if (m.hasMatch()) {
+            if (const std::optional<SqlError> e = identityRangeViolation(m.captured(1)))
                 throw *e;
         }
         m = unique.match(text);

@@ -1236,6 +1236,20 @@ std::optional<SqlError> nullKeyViolation(const QString &indexName)
     return std::nullopt;
 }
 
+static const QLatin1String identityRangePrefix("__tsql_identity$");
+
+QString identityRangeName(const SqlType &type)
+{
+    return identityRangePrefix + type.name();
+}
+
+std::optional<SqlError> identityRangeViolation(const QString &name)
+{
+    if (!name.startsWith(identityRangePrefix))
+        return std::nullopt;
+    return messages::arithmeticOverflow(QStringLiteral("IDENTITY"), name.mid(identityRangePrefix.size()));
+}
+
 bool decodeFunctionError(const QString &text, int *number, QString *message)
 {
     const int start = text.indexOf(QChar(1));

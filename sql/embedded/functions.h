@@ -56,6 +56,12 @@ QString nullKeyIndexName(QChar origin, const QString &table, const QString &name
 // index is such an index; nothing otherwise.
 std::optional<SqlError> nullKeyViolation(const QString &indexName);
 
+// The CHECK that holds an identity column (SQLite's rowid) to its type's range: its name carries
+// the type for SQL Server's 8115.
+QString identityRangeName(const SqlType &type);
+// SQL Server's 8115 for SQLite's "CHECK constraint failed: <name>" when the CHECK is such a one.
+std::optional<SqlError> identityRangeViolation(const QString &name);
+
 // The full name of a date part written in full or abbreviated, as DATEADD lists them (w is
 // weekday, mcs microsecond); empty for a word that names none. Each function then takes the
 // parts its own page lists.

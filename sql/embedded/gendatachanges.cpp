@@ -59,6 +59,14 @@ Translation Generator::insert(const InsertStatement &s)
             defaults.push_back(int(i));
     }
     QStringList names;
+    // SQLite would number the first row of an empty table 1 at least: the identity of a table whose
+    // numbers are below 1 is given here, the sequence's last value plus the row's place.
+    const ColumnInfo *identity = table.identityColumn();
+    const bool numbered = identity && table.identityBelowOne;
+    const QString sequence = QStringLiteral("(SELECT seq FROM %1.sqlite_sequence WHERE name = %2)").arg(quoteIdentifier(table.schema), quoteString(table.name));
+    auto identityValue = [&](const QString &place) { return sequence + QStringLiteral(" + ") + place; };
+    if (numbered)
+        names << quoteIdentifier(identity->name);
     for (int i : targets)
         names << quoteIdentifier(table.columns[size_t(i)].name);
     for (int i : defaults)
@@ -76,9 +84,13 @@ Translation Generator::insert(const InsertStatement &s)
     if (!names.isEmpty())
         sql += QStringLiteral(" (%1)").arg(names.join(QStringLiteral(", ")));
     if (s.defaultValues) {
-        sql += names.isEmpty() ? QStringLiteral(" DEFAULT VALUES") : QStringLiteral(" VALUES (%1)").arg(defaultValues.join(QStringLiteral(", ")));
+        const QStringList values = numbered ? QStringList{identityValue(QStringLiteral("1"))} + defaultValues : defaultValues;
+        sql += names.isEmpty() ? QStringLiteral(" DEFAULT VALUES") : QStringLiteral(" VALUES (%1)").arg(values.join(QStringLiteral(", ")));
     } else if (!s.rows.empty()) {
-        QStringList rows;
+        // The rows of a VALUES list are typed as the UNION ALL of them: a column takes the highest
+        // type of its values, and each value is converted to it before it is stored.
+        std::vector<std::vector<Typed>> typedRows;
+        std::vector<SqlType> common;
         for (const auto &row : s.rows) {
             if (row.size() != targets.size()) {
                 if (s.columns.isEmpty())
@@ -87,11 +99,27 @@ Translation Generator::insert(const InsertStatement &s)
                     throw messages::error(110, QStringLiteral("There are fewer columns in the INSERT statement than values specified in the VALUES clause. The number of values in the VALUES clause must match the number of columns specified in the INSERT statement."));
                 throw messages::error(109, QStringLiteral("There are more columns in the INSERT statement than values specified in the VALUES clause. The number of values in the VALUES clause must match the number of columns specified in the INSERT statement."));
             }
+            std::vector<Typed> values;
+            for (size_t k = 0; k < row.size(); ++k) {
+                values.push_back(value(*row[k], nullptr));
+                if (common.size() <= k)
+                    common.push_back(values.back().type);
+                else
+                    common[k] = higherType(common[k], values.back().type);
+            }
+            typedRows.push_back(std::move(values));
+        }
+        QStringList rows;
+        for (size_t r = 0; r < typedRows.size(); ++r) {
             QStringList values;
-            for (size_t k = 0; k < row.size(); ++k)
-                values << stored(value(*row[k], nullptr), table.columns[size_t(targets[k])]).sql;
+            if (numbered)
+                values << identityValue(QString::number(r + 1));
+            for (size_t k = 0; k < typedRows[r].size(); ++k) {
+                const Typed &v = typedRows[r][k];
+                values << stored(typedRows.size() > 1 ? convert(v, common[k]) : v, table.columns[size_t(targets[k])]).sql;
+            }
             values << defaultValues;
-            rows << QStringLiteral("(%1)").arg(values.join(QStringLiteral(", ")));
+            rows << QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')');
         }
         sql += QStringLiteral(" VALUES ") + rows.join(QStringLiteral(", "));
     } else {
@@ -103,6 +131,8 @@ Translation Generator::insert(const InsertStatement &s)
             throw messages::error(121, QStringLiteral("The select list for the INSERT statement contains %1 items than the insert list. The number of SELECT values must match the number of INSERT columns.")
                                            .arg(sub.columns.size() > targets.size() ? QStringLiteral("more") : QStringLiteral("fewer")));
         QStringList values;
+        if (numbered)
+            values << identityValue(QStringLiteral("row_number() OVER ()"));
         for (size_t k = 0; k < targets.size(); ++k)
             values << stored(Typed{QStringLiteral("\"c%1\"").arg(k), sub.columns[k].type}, table.columns[size_t(targets[k])]).sql;
         values << defaultValues;

@@ -984,11 +984,17 @@ Typed Generator::function(const Expr &e, const Scope *scope)
         for (QString *p : {&name.name, &name.schema, &name.database})
             if (p->startsWith(QLatin1Char('[')) && p->endsWith(QLatin1Char(']')))
                 *p = p->mid(1, p->size() - 2);
-        if (!m_resolver.tableExists(name))
+        QString type; // the kind of object asked for: "U", "PK", "UQ"...; any when not given
+        if (e.args.size() > 1) {
+            const Typed kind = arg(1);
+            if (!kind.constant || kind.constant->kind != Value::Text)
+                unsupported(QStringLiteral("OBJECT_ID of an object type that is not a literal"), e.position);
+            type = kind.constant->text;
+        }
+        const std::optional<qint64> id = m_resolver.objectId(name, type);
+        if (!id)
             return Typed{QStringLiteral("NULL"), SqlType(BaseType::Int), false, Value::null()};
-        const TableInfo t = m_resolver.table(name);
-        m_schemas.insert(t.schema);
-        return Typed{QString::number(t.id), SqlType(BaseType::Int), false, Value::fromInteger(t.id)};
+        return Typed{QString::number(*id), SqlType(BaseType::Int), false, Value::fromInteger(*id)};
     }
     if (f == QLatin1String("scope_identity") || f == QLatin1String("ident_current")) {
         if (f == QLatin1String("ident_current"))

@@ -25,8 +25,13 @@ QString createTableSql(const QString &schema, const QString &name, const std::ve
     for (const ColumnInfo &c : columns) {
         QString part = quoteIdentifier(c.name) + QLatin1Char(' ');
         if (c.identity) {
-            // The identity is SQLite's rowid: numbered from 1, never reused.
+            // The identity is SQLite's rowid: numbered on from the sequence, never reused. The rowid
+            // goes on to bigint's end; a smaller type stops at its own.
             part += QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+            if (c.type.base != BaseType::BigInt)
+                part += QStringLiteral(" CONSTRAINT ") + quoteIdentifier(identityRangeName(c.type)) + QStringLiteral(" CHECK (")
+                    + quoteIdentifier(c.name) + QStringLiteral(" BETWEEN ") + QString::number(integerMinimum(c.type.base))
+                    + QStringLiteral(" AND ") + QString::number(integerMaximum(c.type.base)) + QLatin1Char(')');
             identity = true;
         } else {
             part += storageDeclaration(c.type);

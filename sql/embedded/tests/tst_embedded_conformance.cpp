@@ -53,6 +53,8 @@ private slots:
     void moneyAndNesting();
     void identities_data();
     void identities();
+    void valuesTyping_data();
+    void valuesTyping();
     void constraintNames_data();
     void constraintNames();
 
@@ -1094,14 +1096,69 @@ void TestEmbeddedConformance::moneyAndNesting()
 void TestEmbeddedConformance::identities_data()
 {
     columns();
+    row("a seed of 0 is the first value", "create table IdZero (id int identity(0,1), a int); insert into IdZero (a) values (1); insert into IdZero (a) values (2);"
+        " select id from IdZero order by id", "0;1", "IDENTITY (Property)");
+    row("a negative seed is the first value", "create table IdMinus (id int identity(-1,1), a int); insert into IdMinus (a) values (1);"
+        " insert into IdMinus (a) values (2); insert into IdMinus (a) values (3); select SCOPE_IDENTITY(), min(id), max(id), count(*) from IdMinus",
+        "1|-1|1|3", "IDENTITY (Property); SCOPE_IDENTITY");
+    row("a negative seed with several rows in one insert", "create table IdRows (id int identity(-2,1), a int); insert into IdRows (a) values (1), (2), (3), (4);"
+        " select id, a from IdRows order by id", "-2|1;-1|2;0|3;1|4", "IDENTITY (Property)");
+    row("a negative seed in an INSERT ... SELECT", "create table IdSelect (id smallint identity(-3,1), a int); insert into IdSelect (a) select cod from Conf order by cod;"
+        " select id, a from IdSelect order by id", "-3|5;-2|7;-1|9", "IDENTITY (Property); INSERT");
+    row("numbering goes on below 1 after every row is deleted", "create table IdEmptied (id int identity(-5,1), a int); insert into IdEmptied (a) values (1), (2);"
+        " delete from IdEmptied; insert into IdEmptied (a) values (3); select id, a from IdEmptied", "-3|3", "IDENTITY (Property); DELETE");
+    row("DEFAULT VALUES with a negative seed", "create table IdDefault (id int identity(-1,1), a int default 7); insert into IdDefault default values;"
+        " insert into IdDefault default values; select id, a from IdDefault order by id", "-1|7;0|7", "IDENTITY (Property); INSERT");
+    row("a row refused below 1", "create table IdRefused (id int identity(-5,1), c varchar(5) unique); insert into IdRefused (c) values ('a');"
+        " insert into IdRefused (c) values ('a')",
+        "Msg 2627: Violation of UNIQUE KEY constraint 'UQ_IdRefused_c'. Cannot insert duplicate key in object 'dbo.IdRefused'.", "IDENTITY (Property)");
+    row("the refused row used up its value below 1", "insert into IdRefused (c) values ('b'); select id, c from IdRefused order by id",
+        "-5|a;-3|b", "IDENTITY (Property)");
+    row("a seed of 0 in a temporary table", "create table #IdTemp (id int identity(0,1), a int); insert into #IdTemp (a) values (1); select id from #IdTemp",
+        "0", "IDENTITY (Property)");
+    row("int identity past its maximum", "create table IdMaxInt (id int identity(2147483647,1), a int); insert into IdMaxInt (a) values (1); insert into IdMaxInt (a) values (2)",
+        "Msg 8115: Arithmetic overflow error converting IDENTITY to data type int.", "IDENTITY (Property); int, bigint, smallint, and tinyint");
+    row("the int row past the maximum is not stored", "select id, a from IdMaxInt", "2147483647|1", "IDENTITY (Property)");
+    row("tinyint identity past its maximum", "create table IdMaxTiny (id tinyint identity(255,1), a int); insert into IdMaxTiny (a) values (1); insert into IdMaxTiny (a) values (2)",
+        "Msg 8115: Arithmetic overflow error converting IDENTITY to data type tinyint.", "IDENTITY (Property); int, bigint, smallint, and tinyint");
+    row("smallint identity past its maximum", "create table IdMaxSmall (id smallint identity(32767,1), a int); insert into IdMaxSmall (a) values (1); insert into IdMaxSmall (a) values (2)",
+        "Msg 8115: Arithmetic overflow error converting IDENTITY to data type smallint.", "IDENTITY (Property); int, bigint, smallint, and tinyint");
     row("bigint identity past its maximum", "create table IdMaxBig (id bigint identity(9223372036854775807,1), a int); insert into IdMaxBig (a) values (1); insert into IdMaxBig (a) values (2)",
         "Msg 8115: Arithmetic overflow error converting IDENTITY to data type bigint.", "IDENTITY (Property); int, bigint, smallint, and tinyint");
     row("the bigint row past the maximum is not stored", "select id, a from IdMaxBig", "9223372036854775807|1", "IDENTITY (Property)");
+    row("rows of one insert past the maximum are none of them stored", "create table IdMaxRows (id tinyint identity(254,1), a int); insert into IdMaxRows (a) values (1), (2), (3)",
+        "Msg 8115: Arithmetic overflow error converting IDENTITY to data type tinyint.", "IDENTITY (Property); INSERT");
+    row("no row of the refused insert is stored", "select count(*) from IdMaxRows", "0", "IDENTITY (Property)");
     row("an increment other than 1", "create table IdStep (id int identity(10,-1), a int)",
         "Msg 0: An IDENTITY increment other than 1 is not supported by the embedded engine.", "IDENTITY (Property)");
 }
 
 void TestEmbeddedConformance::identities()
+{
+    check();
+}
+
+// --- the rows of a VALUES list are typed together, as a UNION ALL -------------------------------
+void TestEmbeddedConformance::valuesTyping_data()
+{
+    columns();
+    row("a text and a number in one column of several rows", "create table Tv (a int, b char); insert into Tv values (1, 'a'), (2, 1)",
+        "Msg 245: Conversion failed when converting the varchar value 'a' to data type int.", "Table Value Constructor (Data types)");
+    row("no row of the refused VALUES list is stored", "select count(*) from Tv", "0", "Table Value Constructor");
+    row("a whole number beside a decimal in a text column", "create table TvText (v varchar(10)); insert into TvText values (1), (2.50); select v from TvText order by v",
+        "1.00;2.50", "Table Value Constructor (Data types); Data type precedence");
+    row("a text that is no number beside a decimal", "create table TvNum (v varchar(10)); insert into TvNum values ('abc'), (1.5)",
+        "Msg 8114: Error converting data type varchar to numeric.", "Table Value Constructor (Data types)");
+    row("a text past the decimal of the other rows", "create table TvWide (v varchar(10)); insert into TvWide values (CAST(1 AS decimal(3,2))), ('12345.6')",
+        "Msg 8115: Arithmetic overflow error converting varchar to data type numeric.", "Table Value Constructor (Data types)");
+    row("NULL beside a decimal", "create table TvNull (v varchar(10)); insert into TvNull values (NULL), (2.5), (3); select v from TvNull order by v",
+        "NULL;2.5;3.0", "Table Value Constructor (Data types)");
+    row("one row keeps its own type", "create table TvOne (v varchar(10)); insert into TvOne values (1); select v from TvOne", "1", "INSERT");
+    row("the same rows as a UNION ALL", "create table TvUnion (v varchar(10)); insert into TvUnion select 1 union all select 2.50; select v from TvUnion order by v",
+        "1.00;2.50", "Table Value Constructor (Data types); UNION");
+}
+
+void TestEmbeddedConformance::valuesTyping()
 {
     check();
 }
@@ -1127,6 +1184,11 @@ void TestEmbeddedConformance::constraintNames_data()
         "CnPk|U |U ;PK_Mine|PK|K ;UQ_x|UQ|K ", "sys.sysobjects");
     row("sysobjects names the table of a constraint", "select t.name from sysobjects c join sysobjects t on t.id = c.parent_obj where c.name = 'PK_Mine'",
         "CnPk", "sys.sysobjects");
+    row("OBJECT_ID finds a constraint", "select case when OBJECT_ID('PK_Mine') = (select id from sysobjects where name = 'PK_Mine') then 1 else 0 end,"
+        " case when OBJECT_ID('dbo.UQ_x') is null then 0 else 1 end, OBJECT_ID('PK_None')", "1|1|NULL", "OBJECT_ID");
+    row("OBJECT_ID with an object type", "select case when OBJECT_ID('PK_Mine', 'PK') is null then 0 else 1 end, OBJECT_ID('PK_Mine', 'U'),"
+        " case when OBJECT_ID('CnPk', 'U') is null then 0 else 1 end, OBJECT_ID('CnPk', 'PK'), OBJECT_ID('UQ_x', 'PK')",
+        "1|NULL|1|NULL|NULL", "OBJECT_ID");
     row("a second table reusing a constraint's name", "create table CnAgain (a int constraint PK_Mine primary key)",
         "Msg 2714: There is already an object named 'PK_Mine' in the database.", "Database engine errors 2000-2999");
     row("the refused table is not made", "select OBJECT_ID('CnAgain')", "NULL", "Database engine errors 2000-2999");
