@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+#include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ private slots:
     void backupAndRestoreOutsideTheFolder();
     void fileListColumns();
     void statementCacheIsBounded();
+    void constraintNamesInAnOlderDatabase();
 
 private:
     QString count(const QString &statement);
@@ -322,6 +324,26 @@ void TestEmbeddedServer::statementCacheIsBounded()
     session->execute(QStringLiteral("drop table #Muitos; create table #Muitos (n varchar(5))"), {});
     QCOMPARE(runExecute(*session, QStringLiteral("insert into #Muitos (n) values (0)")), QStringLiteral("1"));
     QCOMPARE(runQuery(*session, QStringLiteral("select n + 'x' from #Muitos")), QStringLiteral("0x"));
+}
+
+// A database file made before the engine kept the names of constraints has no table of them: it
+// reads as holding none, and the first constraint given a name brings the table.
+void TestEmbeddedServer::constraintNamesInAnOlderDatabase()
+{
+    TestServer server;
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open((server.folder() + QStringLiteral("/Pluvet.sqlite")).toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "DROP TABLE __tsql_constraints", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    auto session = server.owner();
+    QCOMPARE(runQuery(*session, QStringLiteral("select count(*) from sysobjects where name = 'tbParametroSistema'")), QStringLiteral("1"));
+    QCOMPARE(runQuery(*session, QStringLiteral("select OBJECT_ID('UQ_Antigo'), case when OBJECT_ID('tbParametroSistema') is null then 0 else 1 end")),
+             QStringLiteral("NULL|1"));
+    QVERIFY(runExecute(*session, QStringLiteral("create table Antigo1 (a int unique); insert into Antigo1 values (1); insert into Antigo1 values (1)"))
+                .startsWith(QLatin1String("Msg 2627: Violation of UNIQUE KEY constraint 'UQ_Antigo1_a'.")));
+    QVERIFY(runExecute(*session, QStringLiteral("create table Antigo2 (a int constraint UQ_Antigo unique); insert into Antigo2 values (1); insert into Antigo2 values (1)"))
+                .startsWith(QLatin1String("Msg 2627: Violation of UNIQUE KEY constraint 'UQ_Antigo'.")));
+    QCOMPARE(runQuery(*session, QStringLiteral("select xtype from sysobjects where name = 'UQ_Antigo'")), QStringLiteral("UQ"));
 }
 
 QTEST_GUILESS_MAIN(TestEmbeddedServer)
