@@ -407,7 +407,15 @@ std::optional<qint64> EmbeddedSession::objectId(const ObjectName &name, const QS
     }
     if (name.name.startsWith(QLatin1Char('#')))
         return std::nullopt;
-    const std::optional<catalog::KeyConstraint> constraint = catalog::findKeyConstraint(m_db, tableSchema(name, false), name.name);
+    QString schema;
+    try {
+        schema = tableSchema(name, false);
+    } catch (const SqlError &e) {
+        if (e.number() == 208) // a schema other than dbo holds no such object
+            return std::nullopt;
+        throw;
+    }
+    const std::optional<catalog::KeyConstraint> constraint = catalog::findKeyConstraint(m_db, schema, name.name);
     if (!constraint || (!kind.isEmpty() && kind != constraint->xtype))
         return std::nullopt;
     return constraint->id;

@@ -1189,6 +1189,8 @@ void TestEmbeddedConformance::constraintNames_data()
     row("OBJECT_ID with an object type", "select case when OBJECT_ID('PK_Mine', 'PK') is null then 0 else 1 end, OBJECT_ID('PK_Mine', 'U'),"
         " case when OBJECT_ID('CnPk', 'U') is null then 0 else 1 end, OBJECT_ID('CnPk', 'PK'), OBJECT_ID('UQ_x', 'PK')",
         "1|NULL|1|NULL|NULL", "OBJECT_ID");
+    row("OBJECT_ID of a name in another schema", "select OBJECT_ID('outro.PK_Mine'), OBJECT_ID('outro.CnPk'), OBJECT_ID('outro.PK_Mine', 'PK')",
+        "NULL|NULL|NULL", "OBJECT_ID");
     row("a second table reusing a constraint's name", "create table CnAgain (a int constraint PK_Mine primary key)",
         "Msg 2714: There is already an object named 'PK_Mine' in the database.", "Database engine errors 2000-2999");
     row("the refused table is not made", "select OBJECT_ID('CnAgain')", "NULL", "Database engine errors 2000-2999");
