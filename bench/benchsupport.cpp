@@ -132,7 +132,7 @@ ChildRun runChild(const QString &program, const QStringList &args, const QString
     ChildRun run;
     run.milliseconds = monotonicMilliseconds() - start;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw platform::Error(QStringLiteral("%1 %2 failed (status %3)").arg(program, args.join(QLatin1Char(' '))).arg(status));
+        throw platform::Error(QStringLiteral("%1 %2 failed (status %3)").arg(program, args.join(QLatin1Char(' ')), QString::number(status)));
     QFile peak(peakFile);
     if (peak.open(QIODevice::ReadOnly))
         run.peakKilobytes = peak.readAll().trimmed().toLong();

@@ -45,7 +45,7 @@ LinhaServidor ListaServidoresLocais::LinhaAtual() const
     const sql::RecordSet &registros = Registros();
     auto valor = [&registros](const QString &coluna) {
         if (registros.fieldIndex(coluna) < 0)
-            throw sql::SqlError(QStringLiteral("Field '%1' not found").arg(coluna));
+            throw sql::SqlError::fieldNotFound(coluna);
         // An empty list has no current row: every value reads as an empty text.
         if (registros.eof() || registros.bof())
             return QString();

@@ -38,7 +38,7 @@ QVariant RecordSet::field(const QString &name) const
 {
     const int column = fieldIndex(name);
     if (column < 0)
-        throw SqlError(QStringLiteral("Field '%1' not found").arg(name));
+        throw SqlError::fieldNotFound(name);
     if (m_position < 0 || m_position >= rowCount())
         throw SqlError(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
                                       "Requested operation requires a current record."));
@@ -100,7 +100,7 @@ bool RecordSet::locate(const QStringList &fieldNames, const QVariantList &values
     for (const QString &name : fieldNames) {
         const int column = fieldIndex(name);
         if (column < 0)
-            throw SqlError(QStringLiteral("Field '%1' not found").arg(name));
+            throw SqlError::fieldNotFound(name);
         columns.append(column);
     }
     for (int row = 0; row < rowCount(); ++row) {

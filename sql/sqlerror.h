@@ -13,6 +13,8 @@ public:
 
     // A query run on a statement that returns no rows at all.
     static SqlError noResultSet() { return SqlError(QStringLiteral("CommandText does not return a result set")); }
+    // A field asked for by a name that the result does not hold.
+    static SqlError fieldNotFound(const QString &name) { return SqlError(QStringLiteral("Field '%1' not found").arg(name)); }
 
 private:
     int m_number;

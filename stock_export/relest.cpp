@@ -6,6 +6,7 @@
 #include "platform/regional.h"
 #include "platform/textfile.h"
 #include "sql/connection.h"
+#include "sql/sqlerror.h"
 
 #include <algorithm>
 #include <charconv>
@@ -120,7 +121,7 @@ int requiredColumn(const sql::RowStream &rows, const QString &name)
     const int column = sql::fieldIndex(rows.fields(), name);
     if (column >= 0)
         return column;
-    throw platform::Error(QStringLiteral("Field '%1' not found").arg(name));
+    throw sql::SqlError::fieldNotFound(name);
 }
 
 // The file's lines gathered into large writes; each line ends with CR LF.
