@@ -456,6 +456,8 @@ void throwSqliteError(sqlite3 *db, int code)
         throw messages::nestedTooDeeply();
     if (primary == SQLITE_TOOBIG) // a concatenation of (max) texts past what SQLite holds
         throw messages::textTooLong(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1));
+    if (text == QLatin1String("too many terms in compound SELECT"))
+        throw messages::tooManyUnionQueries(sqlite3_limit(db, SQLITE_LIMIT_COMPOUND_SELECT, -1));
     if (text == QLatin1String("integer overflow")) // SUM past the bigint range
         throw messages::arithmeticOverflow(QStringLiteral("bigint"));
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)

@@ -117,6 +117,7 @@ private:
     Typed column(const Expr &e, const Scope *scope);
     Typed unary(const Expr &e, const Scope *scope);
     Typed binary(const Expr &e, const Scope *scope);
+    Typed operation(const Expr &e, Typed a, Typed b);
     static QString constantDigits(const Typed &t);
     Typed arithmetic(const QString &op, Typed a, Typed b, const SqlType &higher, bool aggregate);
     static QString decimalOperation(const QString &op, const QString &a, const QString &b, const SqlType &type, bool exact);

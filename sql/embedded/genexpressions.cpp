@@ -4,6 +4,7 @@
 #include "functions.h"
 #include "messages.h"
 #include "typing.h"
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -377,34 +378,106 @@ Typed Generator::unary(const Expr &e, const Scope *scope)
     return r;
 }
 
+namespace {
+
+// The operands of a chain of concatenations a + b + c side by side, and the length the chain so
+// far is cut at (0: not cut).
+struct Concatenation {
+    QStringList operands;
+    int cut = 0;
+};
+
+// a + b of two texts: concatenation. A NULL makes the result NULL (CONCAT_NULL_YIELDS_NULL ON).
+// When a is the concatenation chain holds, b joins its operands: cut once at the end or at each
+// step, the text is the same as long as no cut is longer than the one before it
+// (substr(substr(x, 1, m) || y, 1, n) is substr(x || y, 1, n) when n <= m).
+Typed concatenation(const Typed &a, const Typed &b, Concatenation &chain)
+{
+    SqlType t(a.type.isUnicode() || b.type.isUnicode() ? BaseType::NVarChar : BaseType::VarChar);
+    // Without a (max) operand the result stops at 8,000 bytes: 8,000 characters, 4,000 unicode ones.
+    const int limit = t.isUnicode() ? 4000 : 8000;
+    t.length = (a.type.length < 0 || b.type.length < 0) ? -1 : std::min(limit, a.type.length + b.type.length);
+    std::optional<Value> constant;
+    if (a.constant && b.constant && a.constant->kind == Value::Text && b.constant->kind == Value::Text)
+        constant = Value::fromText((a.constant->text + b.constant->text).left(t.length < 0 ? -1 : t.length));
+    const int cut = t.length >= 0 && a.type.length + b.type.length > limit ? limit : 0;
+    if (chain.operands.isEmpty() || (chain.cut > 0 && (cut == 0 || cut > chain.cut)))
+        chain.operands = QStringList{a.sql};
+    chain.operands << b.sql;
+    chain.cut = cut;
+    QString sql = QLatin1Char('(') + chain.operands.join(QStringLiteral(" || ")) + QLatin1Char(')');
+    if (cut > 0)
+        sql = QStringLiteral("substr(%1, 1, %2)").arg(sql, QString::number(cut));
+    return Typed{sql, t, false, constant, a.aggregate || b.aggregate};
+}
+
+// coalesce(parts): SQLite's functions take at most 127 arguments, so past 100 they are coalesced
+// in groups of 100 and the groups' values again, which picks the same first value that is not NULL.
+QString coalesceSql(QStringList parts)
+{
+    constexpr qsizetype most = 100;
+    while (parts.size() > most) {
+        QStringList groups;
+        for (qsizetype i = 0; i < parts.size(); i += most) {
+            const QStringList group = parts.mid(i, most);
+            groups << (group.size() == 1 ? group.first() : QStringLiteral("coalesce(") + group.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        }
+        parts = groups;
+    }
+    return QStringLiteral("coalesce(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+} // namespace
+
 Typed Generator::binary(const Expr &e, const Scope *scope)
 {
     const QString &op = e.text;
-    Typed a = expr(*e.args[0], scope);
-    Typed b = expr(*e.args[1], scope);
+    const bool logical = op == QLatin1String("AND") || op == QLatin1String("OR");
+    // A chain a OR b OR c, or a + b + c, is a tree nested to the left, a step for each operator;
+    // its steps, first to last.
+    std::vector<const Expr *> steps{&e};
+    while ((logical || op == QLatin1String("+")) && steps.back()->args[0]->kind == ExprKind::Binary && steps.back()->args[0]->text == op)
+        steps.push_back(steps.back()->args[0].get());
+    std::reverse(steps.begin(), steps.end());
+    Typed a = expr(*steps.front()->args[0], scope);
+    // SQLite reads a OR b OR c as (a OR b) OR c, and a || b || c as (a || b) || c: the operands
+    // stand side by side in one pair of parentheses, not in a pair for each step, of which SQLite's
+    // parser takes only about fifty levels.
+    if (logical) {
+        QStringList operands{a.sql};
+        bool aggregate = a.aggregate;
+        for (const Expr *step : steps) {
+            const Typed b = expr(*step->args[1], scope);
+            operands << b.sql;
+            aggregate = aggregate || b.aggregate;
+        }
+        return Typed{QLatin1Char('(') + operands.join(QLatin1Char(' ') + op + QLatin1Char(' ')) + QLatin1Char(')'), SqlType(BaseType::Bit),
+                     false, std::nullopt, aggregate};
+    }
+    Concatenation chain;
+    for (const Expr *step : steps) {
+        const Typed b = expr(*step->args[1], scope);
+        const bool aText = a.type.isString() || (a.type.base == BaseType::Null && b.type.isString());
+        const bool bText = b.type.isString() || (b.type.base == BaseType::Null && a.type.isString());
+        if (op == QLatin1String("+") && aText && bText) {
+            a = concatenation(a, b, chain);
+        } else {
+            a = operation(*step, a, b);
+            chain = Concatenation();
+        }
+    }
+    return a;
+}
+
+// a op b for every operator but AND, OR and the + of two texts (a concatenation).
+Typed Generator::operation(const Expr &e, Typed a, Typed b)
+{
+    const QString &op = e.text;
     const bool aggregate = a.aggregate || b.aggregate;
-    if (op == QLatin1String("AND") || op == QLatin1String("OR"))
-        return Typed{QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), SqlType(BaseType::Bit), false, std::nullopt, aggregate};
     if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") || op == QLatin1String(">")
         || op == QLatin1String("<=") || op == QLatin1String(">="))
         return comparison(a, op, b);
 
-    const bool aText = a.type.isString() || (a.type.base == BaseType::Null && b.type.isString());
-    const bool bText = b.type.isString() || (b.type.base == BaseType::Null && a.type.isString());
-    if (op == QLatin1String("+") && aText && bText) {
-        // Both texts: concatenation. A NULL makes the result NULL (CONCAT_NULL_YIELDS_NULL ON).
-        SqlType t(a.type.isUnicode() || b.type.isUnicode() ? BaseType::NVarChar : BaseType::VarChar);
-        // Without a (max) operand the result stops at 8,000 bytes: 8,000 characters, 4,000 unicode ones.
-        const int limit = t.isUnicode() ? 4000 : 8000;
-        t.length = (a.type.length < 0 || b.type.length < 0) ? -1 : std::min(limit, a.type.length + b.type.length);
-        std::optional<Value> constant;
-        if (a.constant && b.constant && a.constant->kind == Value::Text && b.constant->kind == Value::Text)
-            constant = Value::fromText((a.constant->text + b.constant->text).left(t.length < 0 ? -1 : t.length));
-        QString sql = QStringLiteral("(%1 || %2)").arg(a.sql, b.sql);
-        if (t.length >= 0 && a.type.length + b.type.length > limit)
-            sql = QStringLiteral("substr(%1, 1, %2)").arg(sql, QString::number(limit));
-        return Typed{sql, t, false, constant, aggregate};
-    }
     SqlType target = higherType(a.type, b.type);
     if (target.isString() || target.base == BaseType::Null)
         target = SqlType(BaseType::Int);
@@ -869,9 +942,9 @@ Typed Generator::function(const Expr &e, const Scope *scope)
             exactParts << exactSql(c);
             anyExact = anyExact || !c.exact.isEmpty();
         }
-        Typed r{QStringLiteral("coalesce(%1)").arg(parts.join(QStringLiteral(", "))), type};
+        Typed r{coalesceSql(parts), type};
         if (anyExact && isDecimalOrMoney(type))
-            r.exact = QStringLiteral("coalesce(%1)").arg(exactParts.join(QStringLiteral(", ")));
+            r.exact = coalesceSql(exactParts);
         return r;
     }
     if (isAggregateName(f) && !e.star

@@ -172,6 +172,11 @@ inline SqlError textTooLong(qint64 bytes)
 {
     return notSupported(QStringLiteral("A text of more than %1 bytes").arg(bytes));
 }
+// SQLite's limit on the queries of one compound SELECT; SQL Server has none.
+inline SqlError tooManyUnionQueries(int queries)
+{
+    return notSupported(QStringLiteral("A UNION of more than %1 queries").arg(queries));
+}
 inline SqlError statementTerminated(const QString &statement)
 {
     return error(3013, QStringLiteral("%1 is terminating abnormally.").arg(statement));

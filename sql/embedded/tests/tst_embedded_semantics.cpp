@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <QScopeGuard>
 #include <ctime>
+#include <functional>
 
 using namespace fixture;
 
@@ -38,6 +39,8 @@ private slots:
     void errors();
     void unsupported_data();
     void unsupported();
+    void longChains_data();
+    void longChains();
 
 private:
     std::unique_ptr<TestServer> m_server;
@@ -578,6 +581,65 @@ void TestEmbeddedSemantics::unsupported()
     const QString message = runExecute(*m_session, statement);
     QVERIFY2(message.startsWith(QStringLiteral("Msg 0: ") + construct) && message.contains(QStringLiteral("is not supported by the embedded engine")),
              qPrintable(message));
+}
+
+// Long flat lists as everyday statements write them: SQL Server runs them all, and SQLite's
+// parser takes only about fifty levels of nesting, so a chain must reach it flat.
+void TestEmbeddedSemantics::longChains_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("expected");
+    // item(1) to item(count), joined by separator
+    auto chain = [](int count, const QString &separator, const std::function<QString(int)> &item) {
+        QStringList items;
+        for (int i = 1; i <= count; ++i)
+            items << item(i);
+        return items.join(separator);
+    };
+    auto number = [](int i) { return QString::number(i); };
+    const QString tooDeep = QStringLiteral("Msg 0: A statement nested this deeply is not supported by the embedded engine.");
+    QTest::newRow("90 ors") << QStringLiteral("select count(*) from Nomes where ") + chain(90, QStringLiteral(" or "), [](int i) { return QStringLiteral("cod = %1").arg(i); })
+                            << QStringLiteral("8");
+    QTest::newRow("200 ands") << QStringLiteral("select count(*) from Nomes where ") + chain(200, QStringLiteral(" and "), [](int i) { return QStringLiteral("cod <> %1").arg(i + 7); })
+                              << QStringLiteral("7");
+    QTest::newRow("ors of ands") << QStringLiteral("select count(*) from Nomes where ") + chain(60, QStringLiteral(" or "), [](int i) { return QStringLiteral("cod = %1 and nome is not null and cod > 0").arg(i); })
+                                 << QStringLiteral("8");
+    QTest::newRow("ors past the engine's depth") << QStringLiteral("select count(*) from Nomes where ") + chain(300, QStringLiteral(" or "), [](int i) { return QStringLiteral("cod = %1").arg(i); })
+                                                 << tooDeep;
+    QTest::newRow("in a list of 1000 values") << QStringLiteral("select count(*) from Nomes where cod in (") + chain(1000, QStringLiteral(", "), number) + QStringLiteral(")")
+                                              << QStringLiteral("8");
+    QTest::newRow("case of 200 whens") << QStringLiteral("select case cod ") + chain(200, QStringLiteral(" "), [](int i) { return QStringLiteral("when %1 then 'w%1'").arg(i); })
+            + QStringLiteral(" end from Nomes where cod = 7") << QStringLiteral("w7");
+    QTest::newRow("searched case of 200 whens") << QStringLiteral("select case ") + chain(200, QStringLiteral(" "), [](int i) { return QStringLiteral("when cod = %1 then %1 * 2").arg(i); })
+            + QStringLiteral(" else 0 end from Nomes where cod = 8") << QStringLiteral("16");
+    QTest::newRow("100 texts added") << QStringLiteral("select ") + chain(100, QStringLiteral(" + "), [](int i) { return QStringLiteral("'%1'").arg(i % 10); })
+                                     << QString(QStringLiteral("1234567890")).repeated(10);
+    QTest::newRow("100 columns added") << QStringLiteral("select ") + chain(100, QStringLiteral(" + "), [](int) { return QStringLiteral("nome"); }) + QStringLiteral(" from Nomes where cod = 4")
+                                       << QStringLiteral("Ana").repeated(100);
+    QTest::newRow("100 parameters added") << QStringLiteral("select LEN(") + chain(100, QStringLiteral(" + "), [](int i) { return QStringLiteral(":p%1").arg(i % 3); }) + QStringLiteral(")")
+                                          << QStringLiteral("100");
+    QTest::newRow("texts added past 8000 characters") << QStringLiteral("select LEN(") + chain(100, QStringLiteral(" + "), [](int) { return QStringLiteral("CAST(REPLICATE('x', 100) AS varchar(100))"); })
+            + QStringLiteral(")") << QStringLiteral("8000");
+    QTest::newRow("texts added past 4000 unicode characters") << QStringLiteral("select LEN(") + chain(90, QStringLiteral(" + "), [](int) { return QStringLiteral("CAST(REPLICATE('x', 100) AS varchar(100))"); })
+            + QStringLiteral(" + N'y')") << QStringLiteral("4000");
+    QTest::newRow("texts cut, then added to a max text") << QStringLiteral("select LEN(") + chain(90, QStringLiteral(" + "), [](int) { return QStringLiteral("CAST(REPLICATE('x', 100) AS varchar(100))"); })
+            + QStringLiteral(" + CAST('yz' AS varchar(max)))") << QStringLiteral("8002");
+    QTest::newRow("texts holding %1 cut") << QStringLiteral("select count(*) from Nomes where CAST('a' AS varchar(7999)) + 'b%1' = 'ab%' + '1'") << QStringLiteral("8");
+    QTest::newRow("whole numbers added past SQLite's depth") << QStringLiteral("select ") + chain(40, QStringLiteral(" + "), number) << tooDeep;
+    QTest::newRow("coalesce of 200 arguments") << QStringLiteral("select coalesce(") + chain(199, QStringLiteral(", "), [](int) { return QStringLiteral("NULL"); }) + QStringLiteral(", nome) from Nomes where cod = 4")
+                                               << QStringLiteral("Ana");
+    QTest::newRow("union all of 200 selects") << QStringLiteral("select count(*), sum(n) from (") + chain(200, QStringLiteral(" union all "), [](int i) { return QStringLiteral("select %1 as n").arg(i); })
+            + QStringLiteral(") x") << QStringLiteral("200|20100");
+    QTest::newRow("union all of 501 selects") << QStringLiteral("select count(*) from (") + chain(501, QStringLiteral(" union all "), [](int i) { return QStringLiteral("select %1 as n").arg(i); })
+            + QStringLiteral(") x") << QStringLiteral("Msg 0: A UNION of more than 500 queries is not supported by the embedded engine.");
+}
+
+void TestEmbeddedSemantics::longChains()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, expected);
+    const sql::Params params{{QStringLiteral("p0"), QStringLiteral("a")}, {QStringLiteral("p1"), QStringLiteral("b")}, {QStringLiteral("p2"), QStringLiteral("c")}};
+    QCOMPARE(runQuery(*m_session, statement, params), expected);
 }
 
 QTEST_GUILESS_MAIN(TestEmbeddedSemantics)
