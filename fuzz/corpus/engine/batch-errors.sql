@@ -1,0 +1,1 @@
+create table Bq (a int primary key); insert into Bq values (1); insert into Bq values (1); insert into Bq values (2); select * from Bq; insert into Bq values ('x'); insert into Bq values (3); select count(*) from Bq

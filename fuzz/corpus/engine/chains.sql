@@ -1,0 +1,1 @@
+select 1 where 1 = 1 or 1 = 2 or 1 = 3 or 1 = 4 or 1 = 5 or 1 = 6 or 1 = 7 or 1 = 8 or 1 = 9 or 1 = 10 and 2 = 2 and 3 = 3; select coalesce(null, null, null, null, 1); select ~~~~~~~~~~1

@@ -1,0 +1,1 @@
+create table Cn (a int, b int, constraint PK_Mine primary key (a), constraint UQ_x unique (a, b)); select name, xtype from sysobjects where name in ('PK_Mine', 'UQ_x'); select object_id('PK_Mine'); create table Cn2 (a int constraint PK_Mine primary key)

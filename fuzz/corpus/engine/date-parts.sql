@@ -1,0 +1,1 @@
+select datepart(w, getdate()), datepart(mcs, getdate()), datepart(ns, getdate()), datediff(mcs, '20200101', '20200102'), round(cast(-214748.3648 as smallmoney), -3), $900000000000000 + $900000000000000

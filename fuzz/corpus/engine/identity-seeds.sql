@@ -1,0 +1,1 @@
+create table #i (id int identity(0,1), v int); insert into #i (v) values (1), (2); select id, scope_identity() from #i; create table #t (id tinyint identity(254,1), v int); insert into #t (v) values (1); insert into #t (v) values (2); insert into #t (v) values (3); select * from #t

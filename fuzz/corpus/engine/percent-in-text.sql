@@ -1,0 +1,1 @@
+select '%1', 'a%1b', N'%2%1'; select case when 'a1b' like '%1%' then 1 else 0 end; select replace('10%1 off', '%1', '%2'); create table [u%1] (a int primary key); insert into [u%1] values (1); insert into [u%1] values (1)

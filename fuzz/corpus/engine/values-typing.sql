@@ -1,0 +1,1 @@
+create table #v (a int, b varchar(10)); insert into #v values (1, 'a'), (2, 1); insert into #v (b) values (1), (2.50); select * from #v
