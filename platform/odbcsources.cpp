@@ -10,9 +10,12 @@
 #include <QMap>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -28,6 +31,7 @@ namespace platform {
 namespace {
 
 const char kOdbcIni[] = "odbc.ini";
+const char kKeptSuffix[] = ".kept-"; // and a random name
 
 // The installer's mode is process-wide; every call here works on the system data sources and
 // puts the mode back, so a connection made meanwhile sees both user and system sources.
@@ -147,7 +151,7 @@ class KeptOriginal {
 public:
     explicit KeptOriginal(const QString &path)
         : m_path(path)
-        , m_kept(QFile::encodeName(path) + ".kept-" + QByteArray::number(QRandomGenerator::global()->generate(), 36))
+        , m_kept(QFile::encodeName(path) + kKeptSuffix + QByteArray::number(QRandomGenerator::global()->generate(), 36))
         , m_before(readAll(path))
     {
         if (::link(QFile::encodeName(path).constData(), m_kept.constData()) != 0)
@@ -203,6 +207,87 @@ private:
     QByteArray m_before;
 };
 
+// The names odbc.ini is kept under while a writer changes it.
+QStringList keptNames(const QString &path)
+{
+    const QFileInfo info(path);
+    QStringList names = info.absoluteDir().entryList({info.fileName() + QLatin1String(kKeptSuffix) + QLatin1Char('*')},
+                                                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::CaseSensitive, QDir::NoSort);
+    for (QString &name : names)
+        name = info.absoluteDir().filePath(name);
+    return names;
+}
+
+// What a writer killed between keeping the original and keeping its change leaves behind. The
+// first one kept (the oldest content) is the file as it was before any such run; it goes back in
+// place and the others go.
+void putBackKept(const QString &path)
+{
+    QList<std::pair<qint64, QByteArray>> kept; // modified (ns), path
+    for (const QString &name : keptNames(path)) {
+        const QByteArray keptPath = QFile::encodeName(name);
+        struct stat status {};
+        if (::lstat(keptPath.constData(), &status) == 0)
+            kept.append({qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec, keptPath});
+    }
+    if (kept.isEmpty())
+        return;
+    std::sort(kept.begin(), kept.end());
+    // The killed run's change never completed nor was reported done: the file as it was is right.
+    if (::rename(kept.first().second.constData(), QFile::encodeName(path).constData()) != 0)
+        return;
+    // Killed before the copy, the kept name is odbc.ini itself, and a rename between two names of
+    // one file leaves both.
+    for (const auto &[modified, keptPath] : kept)
+        ::unlink(keptPath.constData());
+}
+
+// Every reader and writer of odbc.ini holds a lock on its folder, shared to read and exclusive to
+// write: two programs starting together change it one after the other, and none reads it while the
+// installer rewrites it. The folder takes the lock, so no lock file is left beside odbc.ini; where
+// its file system takes none, the calls go on unlocked, as they did before. A kept original found
+// under the lock is a killed writer's (every live one holds the exclusive lock) and goes back first,
+// so that no reader sees the part the killed writer wrote.
+class FolderLock {
+public:
+    FolderLock(const QString &path, int operation)
+        : m_fd(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd < 0)
+            return;
+        if (!lock(operation)) {
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        if (keptNames(path).isEmpty())
+            return;
+        if (operation == LOCK_EX || lock(LOCK_EX))
+            putBackKept(path);
+        if (operation != LOCK_EX)
+            lock(operation);
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+    bool lock(int operation)
+    {
+        int result;
+        do
+            result = ::flock(m_fd, operation);
+        while (result != 0 && errno == EINTR);
+        return result == 0;
+    }
+
+    int m_fd;
+};
+
 // The installer keeps no reason for a write that stopped short. The usual one is a full disk, and
 // that one can be told: the file system has no room left for the file with the new value in it.
 QString incompleteWriteMessage(const QString &path, qsizetype added)
@@ -225,12 +310,14 @@ QString OdbcDataSources::sqlServerDriverName()
 bool OdbcDataSources::exists(const QString &name)
 {
     const SystemMode mode;
+    const FolderLock lock(systemFilePath(), LOCK_SH);
     return findName(readList(nullptr), name).has_value();
 }
 
 std::optional<QString> OdbcDataSources::value(const QString &name, const QString &key)
 {
     const SystemMode mode;
+    const FolderLock lock(systemFilePath(), LOCK_SH);
     const auto section = findName(readList(nullptr), name);
     if (!section)
         return std::nullopt;
@@ -247,11 +334,12 @@ std::optional<QString> OdbcDataSources::value(const QString &name, const QString
 void OdbcDataSources::setValue(const QString &name, const QString &key, const QString &value)
 {
     const SystemMode mode;
+    const QString path = systemFilePath();
+    const FolderLock lock(path, LOCK_EX);
     // An existing section keeps its spelling, as a registry key opened without regard to case would.
     const QString section = findName(readList(nullptr), name).value_or(name);
     // The installer refuses to write to an odbc.ini that does not exist yet, where the registry
     // would simply create the key; so a missing file is created empty first.
-    const QString path = systemFilePath();
     if (!QFileInfo::exists(path))
         writeFileAtomically(path, QByteArray());
 
@@ -268,6 +356,7 @@ void OdbcDataSources::setValue(const QString &name, const QString &key, const QS
 QStringList OdbcDataSources::listed()
 {
     const SystemMode mode;
+    const FolderLock lock(systemFilePath(), LOCK_SH);
     // The installer leaves this section out of its list of sections; it is asked for by name.
     return readList("ODBC Data Sources");
 }

@@ -1,10 +1,16 @@
 #include "platform/errors.h"
 #include "platform/odbcsources.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/tests/fixtures.h"
 
@@ -20,6 +26,51 @@ private:
     QString odbcIni() const { return QDir(m_dir.path()).filePath(u"odbc.ini"_s); }
 
     QByteArray odbcIniBytes() const { return testing::readFixture(odbcIni()); }
+
+    QStringList namesInFolder() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    bool keptNameInFolder() const
+    {
+        return !QDir(m_dir.path()).entryList({u"odbc.ini.kept-*"_s}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty();
+    }
+
+    // The machine's data sources before a writer was killed.
+    static QByteArray original()
+    {
+        return "[ODBC Data Sources]\nVIDORA = SQL Server\nOther = SQL Server\n\n"
+               "[VIDORA]\nDriver = FreeTDS\nServer = LOJA\nDatabase = Pluvet\n\n"
+               "[Other]\nDriver = FreeTDS\nServer = far\n";
+    }
+
+    // Starts a case from the original data sources, with no leftover of an earlier case.
+    void writeOriginal() const
+    {
+        const QDir folder(m_dir.path());
+        for (const QString &name : folder.entryList({u"odbc.ini.kept-*"_s}, QDir::AllEntries | QDir::Hidden | QDir::System))
+            QFile::remove(folder.filePath(name));
+        testing::writeFixture(odbcIni(), original());
+    }
+
+    static void verifyOriginalSources()
+    {
+        QCOMPARE(OdbcDataSources::listed(), (QStringList{u"VIDORA"_s, u"Other"_s}));
+        QCOMPARE(OdbcDataSources::value(u"VIDORA"_s, u"Driver"_s), std::optional<QString>(u"FreeTDS"_s));
+        QCOMPARE(OdbcDataSources::value(u"VIDORA"_s, u"Database"_s), std::optional<QString>(u"Pluvet"_s));
+        QCOMPARE(OdbcDataSources::value(u"Other"_s, u"Driver"_s), std::optional<QString>(u"FreeTDS"_s));
+        QCOMPARE(OdbcDataSources::value(u"Other"_s, u"Server"_s), std::optional<QString>(u"far"_s));
+    }
+
+    // Waits for a child and answers its exit code, or -1 when a signal ended it.
+    static int exitCodeOf(pid_t child)
+    {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
 
 private slots:
     void initTestCase()
@@ -99,6 +150,146 @@ private slots:
         QVERIFY(QDir(m_dir.path()).rmdir(u"odbc.ini"_s));
         QVERIFY(QFile::rename(odbcIni() + u".saved"_s, odbcIni()));
         QCOMPARE(odbcIniBytes(), before);
+    }
+
+    void killedWritersKeptOriginalPutBack_data()
+    {
+        // What odbc.ini held when the writer was killed (null: it was still the kept file itself),
+        // and the content of a second leftover, kept by a later killed run.
+        QTest::addColumn<QByteArray>("current");
+        QTest::addColumn<QByteArray>("laterKept");
+        const QByteArray partial = original().left(original().indexOf("[VIDORA]") + 12);
+        QTest::newRow("killed while the installer wrote") << partial << QByteArray();
+        QTest::newRow("killed with the change written whole")
+            << QByteArray(original()).replace("Server = LOJA", "Server = OUTRA") << QByteArray();
+        QTest::newRow("killed before the copy") << QByteArray() << QByteArray();
+        QTest::newRow("killed again after a run that left one") << partial.left(20) << partial;
+    }
+
+    void killedWritersKeptOriginalPutBack()
+    {
+        QFETCH(QByteArray, current);
+        QFETCH(QByteArray, laterKept);
+
+        writeOriginal();
+        const QStringList before = namesInFolder();
+        const QString kept = odbcIni() + u".kept-abc"_s;
+        QVERIFY(QFile::copy(odbcIni(), kept));
+        QFile keptFile(kept);
+        QVERIFY(keptFile.open(QIODevice::ReadWrite));
+        QVERIFY(keptFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        keptFile.close();
+        QVERIFY(QFile::remove(odbcIni()));
+        if (current.isNull())
+            QCOMPARE(::link(QFile::encodeName(kept).constData(), QFile::encodeName(odbcIni()).constData()), 0);
+        else
+            testing::writeFixture(odbcIni(), current);
+        if (!laterKept.isNull())
+            testing::writeFixture(odbcIni() + u".kept-xyz"_s, laterKept);
+
+        OdbcDataSources::setValue(u"VIDORA"_s, u"Lastuser"_s, u"vidora"_s);
+
+        QCOMPARE(namesInFolder(), before);
+        verifyOriginalSources();
+        QCOMPARE(OdbcDataSources::value(u"VIDORA"_s, u"Server"_s), std::optional<QString>(u"LOJA"_s));
+        QCOMPARE(OdbcDataSources::value(u"VIDORA"_s, u"Lastuser"_s), std::optional<QString>(u"vidora"_s));
+    }
+
+    void readPutsKeptOriginalBack()
+    {
+        // A program that only reads (to connect) finds the data sources a killed writer cut off.
+        writeOriginal();
+        const QStringList before = namesInFolder();
+        QVERIFY(QFile::rename(odbcIni(), odbcIni() + u".kept-abc"_s));
+        testing::writeFixture(odbcIni(), original().left(20));
+
+        QVERIFY(OdbcDataSources::exists(u"VIDORA"_s));
+        QCOMPARE(namesInFolder(), before);
+        QCOMPARE(odbcIniBytes(), original());
+    }
+
+    void writerKilledMidWriteLeavesNothing()
+    {
+        writeOriginal();
+        const QStringList before = namesInFolder();
+
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            try {
+                for (int i = 0;; ++i)
+                    OdbcDataSources::setValue(u"VIDORA"_s, u"Server"_s, i % 2 ? u"ONE"_s : u"TWO"_s);
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        // Stopped at a random moment until it is caught holding a kept original, then killed there.
+        bool caught = false;
+        bool ended = false;
+        for (int attempt = 0; attempt < 100000 && !caught && !ended; ++attempt) {
+            ::kill(child, SIGSTOP);
+            int status = 0;
+            ended = ::waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status);
+            caught = !ended && keptNameInFolder();
+            if (!caught && !ended) {
+                ::kill(child, SIGCONT);
+                ::usleep(200);
+            }
+        }
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            QCOMPARE(exitCodeOf(child), -1);
+        }
+        QVERIFY2(!ended, "the writer failed");
+        QVERIFY2(caught, "the writer was never caught in the middle of a write");
+
+        OdbcDataSources::setValue(u"Other"_s, u"Database"_s, u"Pluvet"_s);
+
+        QCOMPARE(namesInFolder(), before);
+        verifyOriginalSources();
+        QVERIFY((QStringList{u"LOJA"_s, u"ONE"_s, u"TWO"_s}).contains(OdbcDataSources::value(u"VIDORA"_s, u"Server"_s).value_or(QString())));
+        QCOMPARE(OdbcDataSources::value(u"Other"_s, u"Database"_s), std::optional<QString>(u"Pluvet"_s));
+    }
+
+    void concurrentWritersBothLand()
+    {
+        writeOriginal();
+        const QStringList before = namesInFolder();
+        constexpr int kKeys = 20;
+
+        // Both start when the gate closes, and write keys of their own into the same source.
+        int gate[2];
+        QCOMPARE(::pipe2(gate, O_CLOEXEC), 0);
+        QList<pid_t> children;
+        for (const QString &prefix : {u"First"_s, u"Second"_s}) {
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                ::close(gate[1]);
+                char byte;
+                while (::read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+                }
+                try {
+                    for (int i = 0; i < kKeys; ++i)
+                        OdbcDataSources::setValue(u"VIDORA"_s, prefix + QString::number(i), prefix);
+                } catch (...) {
+                    ::_exit(1);
+                }
+                ::_exit(0);
+            }
+            children.append(child);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (const pid_t child : children)
+            QCOMPARE(exitCodeOf(child), 0);
+
+        QCOMPARE(namesInFolder(), before);
+        verifyOriginalSources();
+        for (const QString &prefix : {u"First"_s, u"Second"_s}) {
+            for (int i = 0; i < kKeys; ++i)
+                QCOMPARE(OdbcDataSources::value(u"VIDORA"_s, prefix + QString::number(i)), std::optional<QString>(prefix));
+        }
     }
 };
 
