@@ -27,15 +27,12 @@ private:
 
     QByteArray odbcIniBytes() const { return testing::readFixture(odbcIni()); }
 
-    QStringList namesInFolder() const
+    QStringList entriesInFolder() const
     {
         return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 
-    bool keptNameInFolder() const
-    {
-        return !QDir(m_dir.path()).entryList({u"odbc.ini.kept-*"_s}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty();
-    }
+    QString namesInFolder() const { return entriesInFolder().join(u' '); }
 
     // The machine's data sources before a writer was killed.
     static QByteArray original()
@@ -172,7 +169,7 @@ private slots:
         QFETCH(QByteArray, laterKept);
 
         writeOriginal();
-        const QStringList before = namesInFolder();
+        const QString before = namesInFolder();
         const QString kept = odbcIni() + u".kept-abc"_s;
         QVERIFY(QFile::copy(odbcIni(), kept));
         QFile keptFile(kept);
@@ -199,7 +196,7 @@ private slots:
     {
         // A program that only reads (to connect) finds the data sources a killed writer cut off.
         writeOriginal();
-        const QStringList before = namesInFolder();
+        const QString before = namesInFolder();
         QVERIFY(QFile::rename(odbcIni(), odbcIni() + u".kept-abc"_s));
         testing::writeFixture(odbcIni(), original().left(20));
 
@@ -211,7 +208,8 @@ private slots:
     void writerKilledMidWriteLeavesNothing()
     {
         writeOriginal();
-        const QStringList before = namesInFolder();
+        const QStringList entries = entriesInFolder();
+        const QString before = entries.join(u' ');
 
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
@@ -230,7 +228,12 @@ private slots:
             ::kill(child, SIGSTOP);
             int status = 0;
             ended = ::waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status);
-            caught = !ended && keptNameInFolder();
+            // Holding the kept original and nothing else: the file writer's own name for its rename
+            // is its own matter.
+            QStringList extra = entriesInFolder();
+            for (const QString &name : entries)
+                extra.removeOne(name);
+            caught = !ended && extra.size() == 1 && extra.first().startsWith(u"odbc.ini.kept-"_s);
             if (!caught && !ended) {
                 ::kill(child, SIGCONT);
                 ::usleep(200);
@@ -254,7 +257,7 @@ private slots:
     void concurrentWritersBothLand()
     {
         writeOriginal();
-        const QStringList before = namesInFolder();
+        const QString before = namesInFolder();
         constexpr int kKeys = 20;
 
         // Both start when the gate closes, and write keys of their own into the same source.
