@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -32,6 +33,7 @@ namespace {
 
 const char kOdbcIni[] = "odbc.ini";
 const char kKeptSuffix[] = ".kept-"; // and a random name
+const qint64 kLockWaitMilliseconds = 10000;
 
 // The installer's mode is process-wide; every call here works on the system data sources and
 // puts the mode back, so a connection made meanwhile sees both user and system sources.
@@ -276,13 +278,19 @@ public:
     FolderLock &operator=(const FolderLock &) = delete;
 
 private:
+    // A holder keeps the lock for the few milliseconds of one change. Anyone who may read the
+    // folder (/etc, when the system's odbc.ini is used) can take it too, so the wait is bounded:
+    // past it the call goes on unlocked, as where the file system takes no lock.
     bool lock(int operation)
     {
-        int result;
-        do
-            result = ::flock(m_fd, operation);
-        while (result != 0 && errno == EINTR);
-        return result == 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (::flock(m_fd, operation | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waited.hasExpired(kLockWaitMilliseconds))
+                return false;
+            ::usleep(10000);
+        }
+        return true;
     }
 
     int m_fd;

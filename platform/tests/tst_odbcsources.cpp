@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -293,6 +294,35 @@ private slots:
             for (int i = 0; i < kKeys; ++i)
                 QCOMPARE(OdbcDataSources::value(u"VIDORA"_s, prefix + QString::number(i)), std::optional<QString>(prefix));
         }
+    }
+
+    // Anyone who may read the folder can take its lock: a holder that never lets go delays a write,
+    // and does not stop it.
+    void lockHeldByAnotherDoesNotBlockForGood()
+    {
+        writeOriginal();
+        int held[2];
+        QCOMPARE(::pipe2(held, O_CLOEXEC), 0);
+        const pid_t holder = ::fork();
+        QVERIFY(holder >= 0);
+        if (holder == 0) {
+            const int folder = ::open(QFile::encodeName(m_dir.path()).constData(), O_RDONLY | O_DIRECTORY);
+            if (folder < 0 || ::flock(folder, LOCK_EX) != 0)
+                ::_exit(1);
+            ::write(held[1], "x", 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(held[1]);
+        char byte = 0;
+        QCOMPARE(::read(held[0], &byte, 1), ssize_t(1));
+        ::close(held[0]);
+
+        OdbcDataSources::setValue(u"VIDORA"_s, u"Server"_s, u"HELD"_s);
+        ::kill(holder, SIGKILL);
+        exitCodeOf(holder);
+        QCOMPARE(OdbcDataSources::value(u"VIDORA"_s, u"Server"_s), std::optional<QString>(u"HELD"_s));
+        QCOMPARE(OdbcDataSources::value(u"Other"_s, u"Server"_s), std::optional<QString>(u"far"_s));
     }
 };
 
