@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace sql::embedded {
@@ -113,8 +114,10 @@ struct ColumnDef {
     bool nullable = true;
     bool notNullGiven = false;
     bool identity = false;
-    qint64 identitySeed = 1;
-    qint64 identityStep = 1;
+    // IDENTITY(seed, increment) as written: empty for a number past bigint's range.
+    std::optional<qint64> identitySeed = 1;
+    std::optional<qint64> identityStep = 1;
+    Position identitySeedPosition;
     bool primaryKey = false;
     QString primaryKeyName; // CONSTRAINT name PRIMARY KEY; empty when none is given
     bool unique = false;

@@ -1191,8 +1191,11 @@ SqlError uniqueViolation(sqlite3 *db, const QString &table, const QStringList &c
         }
     }
     sqlite3_finalize(list);
+    if (origin == QLatin1String("c") && indexName.compare(primaryKeyIndexName(table), Qt::CaseInsensitive) == 0)
+        origin = QStringLiteral("pk");
     if (origin == QLatin1String("u") || origin == QLatin1String("pk")) {
-        // A key declared with a name; a primary key beside an identity is a UNIQUE one in SQLite.
+        // A key declared with a name. A table made before a primary key beside an identity had an
+        // index of its own holds such a key as a UNIQUE one.
         if (const std::optional<catalog::KeyConstraint> key = catalog::keyConstraintOf(db, schema, table, columns))
             return key->xtype == QLatin1String("PK") ? messages::duplicateKey(key->name, table) : messages::duplicateUniqueKey(key->name, table);
     }
@@ -1206,6 +1209,11 @@ SqlError uniqueViolation(sqlite3 *db, const QString &table, const QStringList &c
 QString uniqueConstraintName(const QString &table, const QStringList &columns)
 {
     return QStringLiteral("UQ_%1_%2").arg(table, columns.join(QLatin1Char('_')));
+}
+
+QString primaryKeyIndexName(const QString &table)
+{
+    return QLatin1String("__tsql_pk$") + table;
 }
 
 static const QLatin1String nullKeyPrefix("__tsql_nulls$");

@@ -48,6 +48,10 @@ SqlError uniqueViolation(sqlite3 *db, const QString &table, const QStringList &c
 // The name SQL Server's message gives a UNIQUE constraint (SQL Server makes one up with a hash).
 QString uniqueConstraintName(const QString &table, const QStringList &columns);
 
+// The SQLite unique index that holds a PRIMARY KEY declared beside an identity column (the
+// identity is SQLite's own primary key).
+QString primaryKeyIndexName(const QString &table);
+
 // The SQLite index that holds a unique key's rows with a NULL (see nullKeyIndexSql): its name
 // carries what SQL Server's message needs, origin 'u' for a UNIQUE constraint named name, 'c' for
 // the unique index name of CREATE INDEX.

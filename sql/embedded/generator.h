@@ -57,7 +57,8 @@ struct Translation {
 // SELECT, INSERT, UPDATE, DELETE.
 Translation translate(const Statement &statement, NameResolver &resolver);
 
-// The SQLite CREATE TABLE for a table whose columns are given (types resolved).
+// The SQLite CREATE TABLE for a table whose columns are given (types resolved), followed by the
+// CREATE UNIQUE INDEX of a primary key declared beside an identity column.
 QString createTableSql(const QString &schema, const QString &name, const std::vector<ColumnInfo> &columns,
                        const QStringList &primaryKey, const std::vector<QStringList> &uniques);
 

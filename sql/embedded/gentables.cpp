@@ -46,17 +46,22 @@ QString createTableSql(const QString &schema, const QString &name, const std::ve
             quoted << quoteIdentifier(c);
         return quoted.join(QStringLiteral(", "));
     };
+    // With an identity (SQLite's INTEGER PRIMARY KEY) the declared key is a unique index of its
+    // own, whose name tells a duplicate of it from one of a UNIQUE constraint.
+    QString keyIndex;
     if (!primaryKey.isEmpty()) {
-        // With an identity the declared key is kept as a unique constraint.
         const bool keyIsIdentity = primaryKey.size() == 1 && std::any_of(columns.begin(), columns.end(), [&](const ColumnInfo &c) {
             return c.identity && c.name.compare(primaryKey.first(), Qt::CaseInsensitive) == 0;
         });
-        if (!keyIsIdentity)
-            parts << QStringLiteral("%1 (%2)").arg(identity ? QStringLiteral("UNIQUE") : QStringLiteral("PRIMARY KEY"), columnList(primaryKey));
+        if (!identity)
+            parts << QStringLiteral("PRIMARY KEY (") + columnList(primaryKey) + QLatin1Char(')');
+        else if (!keyIsIdentity)
+            keyIndex = QStringLiteral("; CREATE UNIQUE INDEX ") + quoteIdentifier(schema) + QLatin1Char('.') + quoteIdentifier(primaryKeyIndexName(name))
+                + QStringLiteral(" ON ") + quoteIdentifier(name) + QStringLiteral(" (") + columnList(primaryKey) + QLatin1Char(')');
     }
     for (const QStringList &u : uniques)
         parts << QStringLiteral("UNIQUE (%1)").arg(columnList(u));
-    return QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(quoteIdentifier(schema), quoteIdentifier(name), parts.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(quoteIdentifier(schema), quoteIdentifier(name), parts.join(QStringLiteral(", "))) + keyIndex;
 }
 
 QString nullKeyIndexSql(const QString &schema, const QString &table, const std::vector<ColumnInfo> &columns,

@@ -134,6 +134,22 @@ private:
         throw messages::notSupportedAt(construct, at.position.line, at.position.column);
     }
 
+    // An IDENTITY seed or increment: a whole number, its sign included; empty when it is past
+    // bigint's range (which no identity column's type holds).
+    std::optional<qint64> identityNumber()
+    {
+        const bool negative = acceptOperator("-");
+        const Token &t = peek();
+        if (t.type == TokenType::Decimal || t.type == TokenType::Float || t.type == TokenType::Money)
+            unsupported(QStringLiteral("An IDENTITY seed or increment that is not a whole number"), t);
+        if (t.type != TokenType::Integer)
+            fail(t);
+        next();
+        bool ok = false;
+        const qint64 value = (negative ? QLatin1Char('-') + t.text : t.text).toLongLong(&ok);
+        return ok ? std::optional<qint64>(value) : std::nullopt;
+    }
+
     static bool startsStatement(const Token &t)
     {
         for (const char *w : {"select", "insert", "update", "delete", "create", "drop", "use", "exec", "execute",
@@ -726,11 +742,10 @@ private:
                     col.identity = true;
                     col.nullable = false;
                     if (acceptOperator("(")) {
-                        bool neg = acceptOperator("-");
-                        col.identitySeed = next().text.toLongLong() * (neg ? -1 : 1);
+                        col.identitySeedPosition = peek().position;
+                        col.identitySeed = identityNumber();
                         expectOperator(",");
-                        neg = acceptOperator("-");
-                        col.identityStep = next().text.toLongLong() * (neg ? -1 : 1);
+                        col.identityStep = identityNumber();
                         expectOperator(")");
                     }
                 } else if (acceptWord("constraint")) {

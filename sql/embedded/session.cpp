@@ -382,16 +382,19 @@ QString EmbeddedSession::tableSchema(const ObjectName &name, bool forCreate)
     }
     const QString database = name.database.isEmpty() ? m_database : name.database;
     Q_UNUSED(forCreate);
+    // A database that does not exist holds no such object, for every login (a sysadmin's access
+    // is granted before the database is looked up).
+    QString schema;
     try {
         if (!canAccess(database))
             throw messages::error(916, QStringLiteral("The server principal \"%1\" is not able to access the database \"%2\" under the current security context.")
                                            .arg(m_login, database));
+        schema = attach(database);
     } catch (const SqlError &e) {
         if (e.number() == 911)
             throw messages::invalidObjectName(name.written());
         throw;
     }
-    const QString schema = attach(database);
     m_consulted.insert(schema);
     return schema;
 }
@@ -895,7 +898,14 @@ void EmbeddedSession::createTable(const CreateTableStatement &s)
                 throw messages::error(2744, QStringLiteral("Multiple identity columns specified for table '%1'. Only one identity column per table is allowed.").arg(name));
             if (d.identityStep != 1)
                 throw messages::notSupported(QStringLiteral("An IDENTITY increment other than 1"));
-            seed = d.identitySeed;
+            if (!d.identitySeed || *d.identitySeed < integerMinimum(d.type.base) || *d.identitySeed > integerMaximum(d.type.base))
+                throw messages::notSupportedAt(QStringLiteral("An IDENTITY seed outside the range of its column's type"),
+                                               d.identitySeedPosition.line, d.identitySeedPosition.column);
+            // The sequence holds the value before the seed, which bigint's smallest value has not.
+            if (*d.identitySeed == std::numeric_limits<qint64>::min())
+                throw messages::notSupportedAt(QStringLiteral("An IDENTITY seed of bigint's smallest value"),
+                                               d.identitySeedPosition.line, d.identitySeedPosition.column);
+            seed = *d.identitySeed;
         }
         if (d.primaryKey) {
             if (!primaryKey.isEmpty())

@@ -57,6 +57,8 @@ private slots:
     void valuesTyping();
     void constraintNames_data();
     void constraintNames();
+    void keysAndNames_data();
+    void keysAndNames();
 
 private:
     void columns();
@@ -1207,6 +1209,58 @@ void TestEmbeddedConformance::constraintNames_data()
 }
 
 void TestEmbeddedConformance::constraintNames()
+{
+    check();
+}
+
+// --- keys beside an identity, identity seeds, names in a database that does not exist -------
+void TestEmbeddedConformance::keysAndNames_data()
+{
+    columns();
+    row("a primary key beside an identity", "create table KnPk (id int identity, a int primary key); insert into KnPk (a) values (1); insert into KnPk (a) values (1)",
+        "Msg 2627: Violation of PRIMARY KEY constraint 'PK_KnPk'. Cannot insert duplicate key in object 'dbo.KnPk'.",
+        "CREATE TABLE; IDENTITY (Property); Database engine errors 2000-2999");
+    row("a primary key of two columns beside an identity", "create table KnPk2 (id int identity, a int, b varchar(5), primary key (a, b));"
+        " insert into KnPk2 (a, b) values (1, 'x'); update KnPk2 set a = 1; insert into KnPk2 (a, b) values (1, 'X')",
+        "Msg 2627: Violation of PRIMARY KEY constraint 'PK_KnPk2'. Cannot insert duplicate key in object 'dbo.KnPk2'.",
+        "CREATE TABLE; IDENTITY (Property); Database engine errors 2000-2999");
+    row("a unique constraint beside an identity and a primary key", "create table KnPkUq (id int identity, a int primary key, b int unique);"
+        " insert into KnPkUq (a, b) values (1, 1); insert into KnPkUq (a, b) values (2, 1)",
+        "Msg 2627: Violation of UNIQUE KEY constraint 'UQ_KnPkUq_b'. Cannot insert duplicate key in object 'dbo.KnPkUq'.",
+        "CREATE TABLE; Database engine errors 2000-2999");
+    row("the primary key beside an identity after the unique one", "insert into KnPkUq (a, b) values (1, 2)",
+        "Msg 2627: Violation of PRIMARY KEY constraint 'PK_KnPkUq'. Cannot insert duplicate key in object 'dbo.KnPkUq'.",
+        "CREATE TABLE; Database engine errors 2000-2999");
+    row("a named primary key beside an identity is PK in sysobjects", "create table KnPkN (id int identity, a int constraint PK_KnName primary key);"
+        " insert into KnPkN (a) values (1); insert into KnPkN (a) values (1)",
+        "Msg 2627: Violation of PRIMARY KEY constraint 'PK_KnName'. Cannot insert duplicate key in object 'dbo.KnPkN'.", "CREATE TABLE; IDENTITY (Property)");
+    row("sysobjects of a named primary key beside an identity", "select c.xtype, c.type, t.name from sysobjects c join sysobjects t on t.id = c.parent_obj"
+        " where c.name = 'PK_KnName'", "PK|K |KnPkN", "sys.sysobjects");
+    row("a seed at its type's end is the first value", "create table KnEnd (id tinyint identity(255,1), a int); insert into KnEnd (a) values (1); select id from KnEnd",
+        "255", "IDENTITY (Property); int, bigint, smallint, and tinyint");
+    row("a seed past tinyint's range is refused", "create table KnTiny (id tinyint identity(300,1), a int)",
+        "Msg 0: An IDENTITY seed outside the range of its column's type is not supported by the embedded engine (line 1, column 42).",
+        "IDENTITY (Property); int, bigint, smallint, and tinyint");
+    row("a seed below tinyint's range is refused", "create table KnTiny (id tinyint identity(-1,1), a int)",
+        "Msg 0: An IDENTITY seed outside the range of its column's type is not supported by the embedded engine (line 1, column 42).",
+        "IDENTITY (Property); int, bigint, smallint, and tinyint");
+    row("a seed past bigint's range is refused", "create table KnTiny (id bigint identity(99999999999999999999,1), a int)",
+        "Msg 0: An IDENTITY seed outside the range of its column's type is not supported by the embedded engine (line 1, column 41).",
+        "IDENTITY (Property); int, bigint, smallint, and tinyint");
+    row("a seed of bigint's smallest value is refused", "create table KnTiny (id bigint identity(-9223372036854775808,1), a int)",
+        "Msg 0: An IDENTITY seed of bigint's smallest value is not supported by the embedded engine (line 1, column 41).",
+        "IDENTITY (Property); int, bigint, smallint, and tinyint");
+    row("a seed with a fraction is refused", "create table KnTiny (id int identity(1.5,1), a int)",
+        "Msg 0: An IDENTITY seed or increment that is not a whole number is not supported by the embedded engine (line 1, column 38).",
+        "IDENTITY (Property)");
+    row("a refused seed makes no table", "select OBJECT_ID('KnTiny')", "NULL", "IDENTITY (Property); OBJECT_ID");
+    row("OBJECT_ID in a database that does not exist", "select OBJECT_ID('NoSuchDb.dbo.Conf'), OBJECT_ID('NoSuchDb..Conf', 'U'), OBJECT_ID('NoSuchDb.dbo.PK_KnName')",
+        "NULL|NULL|NULL", "OBJECT_ID");
+    row("a table in a database that does not exist", "select * from NoSuchDb.dbo.Conf", "Msg 208: Invalid object name 'NoSuchDb.dbo.Conf'.",
+        "Database engine errors 0-999 (MSSQLSERVER_208)");
+}
+
+void TestEmbeddedConformance::keysAndNames()
 {
     check();
 }
