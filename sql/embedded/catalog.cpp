@@ -448,7 +448,7 @@ void throwSqliteError(sqlite3 *db, int code)
             QStringList columns; // "t.a, t.b"
             for (const QString &c : text.section(QStringLiteral("failed: "), 1).split(QStringLiteral(", ")))
                 columns << c.section(QLatin1Char('.'), 1);
-            throw uniqueViolation(db, m.captured(1), columns);
+            throw KeyViolation(uniqueViolation(db, QString(), m.captured(1), columns), m.captured(1), columns);
         }
     }
     // The depth SQLite's parser and expression trees take.

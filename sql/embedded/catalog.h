@@ -35,6 +35,21 @@ public:
     using SqlError::SqlError;
 };
 
+// A duplicate key (2627 or 2601) as SQLite reported it: the table, named alone, and the key's
+// columns. The constraint is the one of the first table of that name in SQLite's order of search;
+// a statement that knows the database it wrote names that database's instead.
+class KeyViolation : public SqlError {
+public:
+    KeyViolation(const SqlError &error, const QString &table, const QStringList &columns)
+        : SqlError(error), m_table(table), m_columns(columns) {}
+    const QString &table() const { return m_table; }
+    const QStringList &columns() const { return m_columns; }
+
+private:
+    QString m_table;
+    QStringList m_columns;
+};
+
 // A prepared SQLite statement that finalizes itself.
 class Query {
 public:

@@ -1149,12 +1149,12 @@ bool likeMatch(const QString &value, const QString &pattern, QChar escape, bool 
     return trimmed.size() != value.size() && likeTokensMatch(trimmed, tokens);
 }
 
-SqlError uniqueViolation(sqlite3 *db, const QString &table, const QStringList &columns)
+SqlError uniqueViolation(sqlite3 *db, const QString &written, const QString &table, const QStringList &columns)
 {
-    // SQLite's message names the table alone: the statement wrote the first table of that name in
-    // SQLite's order of search, temp, main, then the attached databases.
-    QString schema = QStringLiteral("main");
-    {
+    // SQLite's message names the table alone: unless told, the statement wrote the first table of
+    // that name in SQLite's order of search, temp, main, then the attached databases.
+    QString schema = written.isEmpty() ? QStringLiteral("main") : written;
+    if (written.isEmpty()) {
         Query databases(db, QStringLiteral("SELECT name FROM pragma_database_list ORDER BY seq <> 1, seq"));
         while (databases.step()) {
             Query holds(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE").arg(quoteIdentifier(databases.text(0))));

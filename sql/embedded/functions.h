@@ -42,8 +42,9 @@ int compareText(const QString &a, const QString &b);
 bool likeMatch(const QString &value, const QString &pattern, QChar escape = QChar(), bool blanksCount = false);
 
 // SQL Server's 2627 or 2601 for SQLite's "UNIQUE constraint failed: table.a, table.b": a
-// PRIMARY KEY or UNIQUE constraint names its kind, a unique index its name.
-SqlError uniqueViolation(sqlite3 *db, const QString &table, const QStringList &columns);
+// PRIMARY KEY or UNIQUE constraint names its kind, a unique index its name. The table is the one
+// of the SQLite schema given, or when none is, the first of that name in SQLite's order of search.
+SqlError uniqueViolation(sqlite3 *db, const QString &schema, const QString &table, const QStringList &columns);
 
 // The name SQL Server's message gives a UNIQUE constraint (SQL Server makes one up with a hash).
 QString uniqueConstraintName(const QString &table, const QStringList &columns);

@@ -215,6 +215,7 @@ Translation Generator::update(const UpdateStatement &s)
     Translation t;
     t.statementName = QStringLiteral("UPDATE");
     t.targetTable = table.name;
+    t.targetSchema = table.schema;
     // SQL Server reads every row as it was before the statement. SQLite evaluates the SET list
     // and WHERE of each row as it reaches it, so a subquery over the same table would see
     // rows already changed; with a FROM clause it evaluates them all first, for every row,

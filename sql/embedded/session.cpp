@@ -681,6 +681,10 @@ EmbeddedSession::Result EmbeddedSession::runPrepared(Query &query, const Cached 
 
 void EmbeddedSession::throwStatementError(const Translation &t, const SqlError &e)
 {
+    // SQLite names the table alone; the statement knows which database's table it wrote.
+    if (const auto *key = dynamic_cast<const KeyViolation *>(&e);
+        key && !t.targetSchema.isEmpty() && key->table().compare(t.targetTable, Qt::CaseInsensitive) == 0)
+        throw KeyViolation(uniqueViolation(m_db, t.targetSchema, key->table(), key->columns()), key->table(), key->columns());
     if (e.number() == 823 && t.identityInsert) {
         // SQLite gives no rowid past the largest one, and says the disk is full: the identity has
         // gone past its type (the CHECK of the table stops a smaller type before).

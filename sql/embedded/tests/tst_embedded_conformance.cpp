@@ -1258,6 +1258,16 @@ void TestEmbeddedConformance::keysAndNames_data()
         "NULL|NULL|NULL", "OBJECT_ID");
     row("a table in a database that does not exist", "select * from NoSuchDb.dbo.Conf", "Msg 208: Invalid object name 'NoSuchDb.dbo.Conf'.",
         "Database engine errors 0-999 (MSSQLSERVER_208)");
+    row("a duplicate in a table whose name another database has too", "create database KnOutra; create table KnTwice (a int constraint UQ_KnHere unique);"
+        " create table KnOutra.dbo.KnTwice (a int primary key); insert into KnOutra.dbo.KnTwice values (1); insert into KnOutra.dbo.KnTwice values (1)",
+        "Msg 2627: Violation of PRIMARY KEY constraint 'PK_KnTwice'. Cannot insert duplicate key in object 'dbo.KnTwice'.",
+        "CREATE TABLE; Database engine errors 2000-2999");
+    row("an update in a table whose name another database has too", "insert into KnOutra.dbo.KnTwice values (2); update KnOutra.dbo.KnTwice set a = 1 where a = 2",
+        "Msg 2627: Violation of PRIMARY KEY constraint 'PK_KnTwice'. Cannot insert duplicate key in object 'dbo.KnTwice'.",
+        "CREATE TABLE; UPDATE; Database engine errors 2000-2999");
+    row("the current database's table of that name keeps its own constraint", "insert into KnTwice values (1); insert into KnTwice values (1)",
+        "Msg 2627: Violation of UNIQUE KEY constraint 'UQ_KnHere'. Cannot insert duplicate key in object 'dbo.KnTwice'.",
+        "CREATE TABLE; Database engine errors 2000-2999");
 }
 
 void TestEmbeddedConformance::keysAndNames()
