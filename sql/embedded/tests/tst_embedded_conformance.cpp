@@ -1220,6 +1220,8 @@ void TestEmbeddedConformance::keysAndNames_data()
     row("a primary key beside an identity", "create table KnPk (id int identity, a int primary key); insert into KnPk (a) values (1); insert into KnPk (a) values (1)",
         "Msg 2627: Violation of PRIMARY KEY constraint 'PK_KnPk'. Cannot insert duplicate key in object 'dbo.KnPk'.",
         "CREATE TABLE; IDENTITY (Property); Database engine errors 2000-2999");
+    row("an update shifting a primary key beside an identity", "insert into KnPk (a) values (2); update KnPk set a = a + 1; select id, a from KnPk order by a",
+        "1|2;3|3", "UPDATE; IDENTITY (Property)");
     row("a primary key of two columns beside an identity", "create table KnPk2 (id int identity, a int, b varchar(5), primary key (a, b));"
         " insert into KnPk2 (a, b) values (1, 'x'); update KnPk2 set a = 1; insert into KnPk2 (a, b) values (1, 'X')",
         "Msg 2627: Violation of PRIMARY KEY constraint 'PK_KnPk2'. Cannot insert duplicate key in object 'dbo.KnPk2'.",
