@@ -170,6 +170,12 @@ private:
     bool m_done = false;
 };
 
+// A key or index that names a column its table does not have.
+SqlError missingKeyColumn(const QString &column)
+{
+    return messages::error(1911, QStringLiteral("Column name '%1' does not exist in the target table or view.").arg(column));
+}
+
 } // namespace
 
 struct EmbeddedSession::Cached {
@@ -925,7 +931,7 @@ void EmbeddedSession::createTable(const CreateTableStatement &s)
     for (const QString &key : primaryKey) {
         auto it = std::find_if(columns.begin(), columns.end(), [&](const ColumnInfo &c) { return c.name.compare(key, Qt::CaseInsensitive) == 0; });
         if (it == columns.end())
-            throw messages::error(1911, QStringLiteral("Column name '%1' does not exist in the target table or view.").arg(key));
+            throw missingKeyColumn(key);
         it->nullable = false;
         declaredKey << it->name;
     }
@@ -936,10 +942,12 @@ void EmbeddedSession::createTable(const CreateTableStatement &s)
     std::vector<QStringList> uniqueColumns;
     for (UniqueDef &u : uniques) {
         QStringList key;
-        for (const QString &c : u.columns)
-            for (const ColumnInfo &info : columns)
-                if (info.name.compare(c, Qt::CaseInsensitive) == 0)
-                    key << info.name;
+        for (const QString &c : u.columns) {
+            auto it = std::find_if(columns.begin(), columns.end(), [&](const ColumnInfo &info) { return info.name.compare(c, Qt::CaseInsensitive) == 0; });
+            if (it == columns.end())
+                throw missingKeyColumn(c);
+            key << it->name;
+        }
         u.columns = key;
         uniqueColumns.push_back(key);
     }
@@ -1011,7 +1019,7 @@ void EmbeddedSession::createIndex(const CreateIndexStatement &s)
     for (int i = 0; i < s.columns.size(); ++i) {
         const int c = t.columnIndex(s.columns.at(i));
         if (c < 0)
-            throw messages::error(1911, QStringLiteral("Column name '%1' does not exist in the target table or view.").arg(s.columns.at(i)));
+            throw missingKeyColumn(s.columns.at(i));
         columns << quoteIdentifier(t.columns[size_t(c)].name) + (s.descending[size_t(i)] ? QStringLiteral(" DESC") : QString());
         key << t.columns[size_t(c)].name;
     }

@@ -1204,6 +1204,11 @@ void TestEmbeddedConformance::constraintNames_data()
         "Msg 2714: There is already an object named 'PK_Mine' in the database.", "Database engine errors 2000-2999");
     row("one name for two constraints of a table", "create table CnAgain (a int constraint K_Twice primary key, b int constraint K_Twice unique)",
         "Msg 2714: There is already an object named 'K_Twice' in the database.", "Database engine errors 2000-2999");
+    row("a unique constraint naming a column the table lacks", "create table CnMiss (a int, b int, constraint UQ_miss unique (a, c))",
+        "Msg 1911: Column name 'c' does not exist in the target table or view.", "CREATE TABLE; Database engine errors 1000-1999");
+    row("a unique constraint naming only columns the table lacks", "create table CnMiss (a int, constraint UQ_miss unique (x, y))",
+        "Msg 1911: Column name 'x' does not exist in the target table or view.", "CREATE TABLE; Database engine errors 1000-1999");
+    row("a table refused for a missing key column is not made", "select OBJECT_ID('CnMiss'), OBJECT_ID('UQ_miss')", "NULL|NULL", "CREATE TABLE; OBJECT_ID");
     row("dropping the table frees its constraints' names", "drop table CnPk; create table CnPkNew (a int constraint PK_Mine primary key);"
         " select t.name from sysobjects c join sysobjects t on t.id = c.parent_obj where c.name = 'PK_Mine'", "CnPkNew", "DROP TABLE; sys.sysobjects");
 }
