@@ -205,19 +205,6 @@ int writeFailureOf(sqlite3 *db)
 
 namespace {
 
-// The files a connection may have been writing when a write failed: each attached database that
-// is not read-only (a session has master and the databases it uses attached).
-QString writableFiles(sqlite3 *db)
-{
-    QStringList files;
-    for (int i = 0; const char *name = sqlite3_db_name(db, i); ++i) {
-        const char *file = sqlite3_db_filename(db, name);
-        if (file && *file && sqlite3_db_readonly(db, name) == 0)
-            files.append(QLatin1Char('\'') + QString::fromUtf8(file) + QLatin1Char('\''));
-    }
-    return files.isEmpty() ? QStringLiteral("'(temporary)'") : files.join(QLatin1String(" or "));
-}
-
 struct AttachedFile {
     QString schema;
     QString path;
@@ -234,6 +221,29 @@ std::vector<AttachedFile> attachedFiles(sqlite3 *db)
             files.push_back(AttachedFile{QString::fromUtf8(name), QString::fromUtf8(file)});
     }
     return files;
+}
+
+// Files as a message names them: each quoted, "or" between them; a connection with no file has
+// only its temporary database.
+QString fileList(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return QStringLiteral("'(temporary)'");
+    QStringList quoted;
+    for (const QString &path : paths)
+        quoted.append(QLatin1Char('\'') + path + QLatin1Char('\''));
+    return quoted.join(QLatin1String(" or "));
+}
+
+// The files a connection may have been writing when a write failed: each attached database that
+// is not read-only (a session has master and the databases it uses attached).
+QString writableFiles(sqlite3 *db)
+{
+    QStringList paths;
+    for (const AttachedFile &file : attachedFiles(db))
+        if (sqlite3_db_readonly(db, file.schema.toUtf8().constData()) == 0)
+            paths.append(file.path);
+    return fileList(paths);
 }
 
 struct FileStart {
@@ -294,7 +304,7 @@ QString damagedHeaderPart(const QString &path)
 SqlError damagedFile(const QString &path)
 {
     const QString part = damagedHeaderPart(path);
-    return part.isEmpty() ? messages::damagedPage(QLatin1Char('\'') + path + QLatin1Char('\'')) : messages::invalidFileHeader(path, part);
+    return part.isEmpty() ? messages::damagedPage(fileList({path})) : messages::invalidFileHeader(path, part);
 }
 
 // The file of db that SQLite found damaged while running a statement: the one whose header shows
@@ -306,9 +316,9 @@ SqlError damagedFileOf(sqlite3 *db)
         const QString part = damagedHeaderPart(file.path);
         if (!part.isEmpty())
             return messages::invalidFileHeader(file.path, part);
-        paths.append(QLatin1Char('\'') + file.path + QLatin1Char('\''));
+        paths.append(file.path);
     }
-    return messages::damagedPage(paths.isEmpty() ? QStringLiteral("'(temporary)'") : paths.join(QLatin1String(" or ")));
+    return messages::damagedPage(fileList(paths));
 }
 
 // The name the catalog gives the database in file path; the file's own name when the connection
@@ -395,7 +405,7 @@ void attachDatabase(sqlite3 *db, const QString &path, const QString &schema)
     }
     // The file is not attached yet, so the connection cannot name it.
     if (const int error = writeFailureOf(db))
-        throw messages::writeFailed(QLatin1Char('\'') + path + QLatin1Char('\''), error);
+        throw messages::writeFailed(fileList({path}), error);
     switch (sqlite3_extended_errcode(db) & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
